@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs the Debian packages that building, running or testing needs, if any are missing.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev fonts-liberation2)
+case "${1:-run}" in
+  run)  wanted=("${build[@]}") ;;
+  test) wanted=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+                xvfb xauth x11-utils imagemagick desktop-file-utils appstream
+                binutils-mingw-w64-x86-64 dpkg-dev file) ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
