@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string_view>
+
+namespace velmorix {
+
+// mantissa · 10^exponent, held exactly; zero is always 0 · 10^0.
+struct ExactDecimal {
+    mpz_class mantissa;
+    long exponent = 0;
+
+    bool isZero() const { return mantissa == 0; }
+    int sign() const { return sgn(mantissa); }
+};
+
+// The number a field's text starts with, exactly as written. Leading blanks are skipped;
+// an optional sign (+, -, −), digits with "." or "," as the decimal separator, blanks
+// between the digits before the separator, and an optional exponent (e or E). Anything
+// after the leading number is ignored; a text that does not start with one is 0.
+// Throws RuntimeError::overflow() beyond the largest double; a nonzero number below the
+// smallest positive double is 0.
+ExactDecimal valueOfText(std::string_view text);
+
+} // namespace velmorix
+
+namespace velmorix {
+
+// The double nearest to the value (ties to even), ±infinity beyond the double range.
+double nearestDouble(const ExactDecimal& value);
+
+} // namespace velmorix
