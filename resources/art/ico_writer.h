@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+namespace velmorix::art {
+
+// The sixteen colours every Windows display can show, in their classic order.
+QList<QRgb> windowsSixteenColours();
+
+// Packs square images into one .ico file, each stored as a 4-bit bitmap with the
+// sixteen colours above and a 1-bit transparency mask. Every opaque pixel must be
+// one of the sixteen colours exactly; pixels with alpha below 128 become transparent.
+QByteArray sixteenColourIcon(const QList<QImage>& images);
+
+} // namespace velmorix::art
