@@ -5,8 +5,8 @@
 
 #include <mpfr.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>

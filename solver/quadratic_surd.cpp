@@ -58,7 +58,9 @@ int QuadraticSurd::sign() const {
     return c == 0 ? 0 : (c > 0 ? su : s_);
 }
 
-QuadraticSurd QuadraticSurd::negated() const { return {-u_, -s_, w_, v_, e_}; }
+QuadraticSurd QuadraticSurd::negated() const {
+    return {-u_, -s_, w_, v_, e_};
+}
 
 mpz_class QuadraticSurd::floorScaled(long scale, bool half) const {
     const long m = e_ + scale;

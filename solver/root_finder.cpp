@@ -71,7 +71,8 @@ FieldUpdate findRoots(std::string_view aText, std::string_view bText, std::strin
     const ExactDecimal c = valueOfText(cText);
     if (a.isZero()) {
         update.kind = RootKind::Linear;
-        update.x1 = textOfValue(QuadraticSurd(-c.mantissa, +1, 0, b.mantissa, c.exponent - b.exponent));
+        update.x1 =
+            textOfValue(QuadraticSurd(-c.mantissa, +1, 0, b.mantissa, c.exponent - b.exponent));
         update.x2 = std::string(kOneRoot);
         return update;
     }

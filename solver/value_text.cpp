@@ -5,7 +5,9 @@
 
 namespace velmorix {
 
-std::string textOfValue(const QuadraticSurd& value) { return textOfValue(value.round(kShownDigits)); }
+std::string textOfValue(const QuadraticSurd& value) {
+    return textOfValue(value.round(kShownDigits));
+}
 
 std::string textOfValue(const RoundedDecimal& value) {
     const std::string& d = value.digits;

@@ -17,19 +17,20 @@ struct Coefficients {
 
 const Coefficients& inputs(int index) {
     static const Coefficients table[] = {
-        {"1", "-3", "2"},                                 // textbook
-        {"1", "1,4", "0,49"},                             // decimal double root
-        {"5", "408.48", "79.87"},                         // decimal
-        {"1", "-1", "-1"},                                // irrational
-        {"1e-300", "1e300", "1"},                         // extreme exponents
+        {"1", "-3", "2"},         // textbook
+        {"1", "1,4", "0,49"},     // decimal double root
+        {"5", "408.48", "79.87"}, // decimal
+        {"1", "-1", "-1"},        // irrational
+        {"1e-300", "1e300", "1"}, // extreme exponents
         {"0," + std::string(32765, '7'), "-3", "0," + std::string(32765, '1')}, // longest texts
         {std::string(308, '9'), std::string(308, '8'), "1e-300"},               // long and huge
     };
     return table[index];
 }
 
-const char* const kNames[] = {"textbook", "decimal_double_root", "decimal", "irrational",
-                              "extreme_exponents", "longest_texts", "long_and_huge"};
+const char* const kNames[] = {"textbook",     "decimal_double_root", "decimal",
+                              "irrational",   "extreme_exponents",   "longest_texts",
+                              "long_and_huge"};
 
 void exact(benchmark::State& state) {
     const Coefficients& in = inputs(static_cast<int>(state.range(0)));

@@ -72,9 +72,8 @@ ShownValue parseShown(const std::string& text) {
     return {value, powerOfTen(k - 15) * 5};
 }
 
-::testing::AssertionResult isRoundedRoot(const mpq_class& a, const mpq_class& b,
-                                         const mpq_class& c, int rootSign,
-                                         const std::string& shown) {
+::testing::AssertionResult isRoundedRoot(const mpq_class& a, const mpq_class& b, const mpq_class& c,
+                                         int rootSign, const std::string& shown) {
     const std::string mantissa = shown.substr(0, shown.find('E'));
     const auto first = mantissa.find_first_of("123456789");
     const auto significant =
@@ -89,7 +88,9 @@ ShownValue parseShown(const std::string& text) {
     bool inside = false;
     if (a == 0) {
         const mpq_class root = -c / b;
-        inside = t == 0 ? root == 0 : t > 0 ? (t - u <= root && root < t + u) : (t - u < root && root <= t + u);
+        inside = t == 0  ? root == 0
+                 : t > 0 ? (t - u <= root && root < t + u)
+                         : (t - u < root && root <= t + u);
     } else {
         if (b * b - 4 * a * c < 0)
             return ::testing::AssertionFailure() << "the equation has no real roots";

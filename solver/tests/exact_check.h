@@ -23,8 +23,7 @@ ShownValue parseShown(const std::string& text);
 // Whether `shown` is the root of a·x² + b·x + c (a ≠ 0 or b ≠ 0) on the side of
 // `rootSign` (+1: (-b + √d)/2a, -1: (-b - √d)/2a, ignored for a linear equation),
 // correctly rounded to 15 significant digits with ties away from zero.
-::testing::AssertionResult isRoundedRoot(const mpq_class& a, const mpq_class& b,
-                                         const mpq_class& c, int rootSign,
-                                         const std::string& shown);
+::testing::AssertionResult isRoundedRoot(const mpq_class& a, const mpq_class& b, const mpq_class& c,
+                                         int rootSign, const std::string& shown);
 
 } // namespace velmorix::test

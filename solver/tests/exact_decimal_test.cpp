@@ -28,7 +28,9 @@ struct TextCase {
     std::string value; // plain decimal the text stands for
 };
 
-void PrintTo(const TextCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TextCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ValueOfText : public ::testing::TestWithParam<TextCase> {};
 
@@ -39,33 +41,35 @@ TEST_P(ValueOfText, ReadsTheLeadingNumberExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ValueOfText,
-    ::testing::Values(
-        TextCase{"Empty", "", "0"}, TextCase{"Integer", "42", "42"},
-        TextCase{"FourteenTenthsNotTheNearestDouble", "1.4", "1.4"},
-        TextCase{"DecimalComma", "1,5", "1.5"}, TextCase{"NegativeWithMinusSign", "\u22122,25", "-2.25"},
-        TextCase{"HyphenMinus", "-3", "-3"}, TextCase{"PlusSign", "+7", "7"},
-        TextCase{"LeadingBlanks", " \t\u00A04", "4"},
-        TextCase{"GroupedThousands", "1 000 000", "1000000"},
-        TextCase{"GroupedWithNoBreakSpace", "12\u00A0345,5", "12345.5"},
-        TextCase{"BlanksAfterTheNumberEndIt", "12 ", "12"},
-        TextCase{"BlanksAfterSeparatorEndIt", "0,5 5", "0.5"},
-        TextCase{"NoWholePart", ".25", "0.25"}, TextCase{"NoFractionPart", "5.", "5"},
-        TextCase{"Exponent", "1.5e3", "1500"}, TextCase{"NegativeExponent", "25E-3", "0.025"},
-        TextCase{"ExponentWithoutDigitsIgnored", "1e", "1"},
-        TextCase{"SignedExponentWithoutDigitsIgnored", "2e+", "2"},
-        TextCase{"TrailingLettersIgnored", "3abc", "3"},
-        TextCase{"SecondSeparatorEndsIt", "1,5,3", "1.5"},
-        TextCase{"PromptForA", "Введите а", "0"}, TextCase{"PromptForB", "Введите b", "0"},
-        TextCase{"Infinity", "inf", "0"}, TextCase{"NaN", "nan", "0"},
-        TextCase{"HexPrefixIsJustZero", "0x10", "0"}, TextCase{"LoneSign", "-", "0"},
-        TextCase{"LoneSeparator", ",", "0"}, TextCase{"SignThenBlank", "- 5", "0"},
-        TextCase{"NegativeZero", "-0", "0"},
-        TextCase{"LargestDouble", "1.7976931348623157e308", "1.7976931348623157e308"},
-        TextCase{"BelowSmallestDoubleIsZero", "2e-324", "0"},
-        TextCase{"JustBelowSmallestDoubleIsZero", "4.9406564584124654e-324", "0"},
-        TextCase{"JustAboveSmallestDoubleKept", "4.9406564584124655e-324", "4.9406564584124655e-324"},
-        TextCase{"FarBelowIsZero", "1e-99999999999999999999", "0"},
-        TextCase{"ZeroWithHugeExponent", "0e99999999999", "0"}),
+    ::testing::Values(TextCase{"Empty", "", "0"}, TextCase{"Integer", "42", "42"},
+                      TextCase{"FourteenTenthsNotTheNearestDouble", "1.4", "1.4"},
+                      TextCase{"DecimalComma", "1,5", "1.5"},
+                      TextCase{"NegativeWithMinusSign", "\u22122,25", "-2.25"},
+                      TextCase{"HyphenMinus", "-3", "-3"}, TextCase{"PlusSign", "+7", "7"},
+                      TextCase{"LeadingBlanks", " \t\u00A04", "4"},
+                      TextCase{"GroupedThousands", "1 000 000", "1000000"},
+                      TextCase{"GroupedWithNoBreakSpace", "12\u00A0345,5", "12345.5"},
+                      TextCase{"BlanksAfterTheNumberEndIt", "12 ", "12"},
+                      TextCase{"BlanksAfterSeparatorEndIt", "0,5 5", "0.5"},
+                      TextCase{"NoWholePart", ".25", "0.25"}, TextCase{"NoFractionPart", "5.", "5"},
+                      TextCase{"Exponent", "1.5e3", "1500"},
+                      TextCase{"NegativeExponent", "25E-3", "0.025"},
+                      TextCase{"ExponentWithoutDigitsIgnored", "1e", "1"},
+                      TextCase{"SignedExponentWithoutDigitsIgnored", "2e+", "2"},
+                      TextCase{"TrailingLettersIgnored", "3abc", "3"},
+                      TextCase{"SecondSeparatorEndsIt", "1,5,3", "1.5"},
+                      TextCase{"PromptForA", "Введите а", "0"},
+                      TextCase{"PromptForB", "Введите b", "0"}, TextCase{"Infinity", "inf", "0"},
+                      TextCase{"NaN", "nan", "0"}, TextCase{"HexPrefixIsJustZero", "0x10", "0"},
+                      TextCase{"LoneSign", "-", "0"}, TextCase{"LoneSeparator", ",", "0"},
+                      TextCase{"SignThenBlank", "- 5", "0"}, TextCase{"NegativeZero", "-0", "0"},
+                      TextCase{"LargestDouble", "1.7976931348623157e308", "1.7976931348623157e308"},
+                      TextCase{"BelowSmallestDoubleIsZero", "2e-324", "0"},
+                      TextCase{"JustBelowSmallestDoubleIsZero", "4.9406564584124654e-324", "0"},
+                      TextCase{"JustAboveSmallestDoubleKept", "4.9406564584124655e-324",
+                               "4.9406564584124655e-324"},
+                      TextCase{"FarBelowIsZero", "1e-99999999999999999999", "0"},
+                      TextCase{"ZeroWithHugeExponent", "0e99999999999", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueOfTextOverflow, BeyondTheLargestDoubleRaisesOverflow) {
@@ -101,7 +105,9 @@ struct NearestCase {
     double expected;
 };
 
-void PrintTo(const NearestCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const NearestCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class NearestDouble : public ::testing::TestWithParam<NearestCase> {};
 
@@ -119,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NearestCase{"HalfwayTiesToEven", "9007199254740993", 9007199254740992.0},
                       NearestCase{"Largest", "1.7976931348623157e308", DBL_MAX},
                       NearestCase{"Subnormal", "1e-310", 1e-310},
-                      NearestCase{"SmallestSubnormal", "4.9406564584124655e-324", 4.9406564584124654e-324}),
+                      NearestCase{"SmallestSubnormal", "4.9406564584124655e-324",
+                                  4.9406564584124654e-324}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NearestDoubleRange, BeyondTheDoublesGoesToInfinityOrZero) {

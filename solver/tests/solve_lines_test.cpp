@@ -10,13 +10,14 @@
 namespace {
 
 std::string runSolveLines(const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("solve-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&input)));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("solve-lines-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<std::uintptr_t>(&input)));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in") << input;
-    const std::string command = std::string("'") + SOLVE_LINES_PATH + "' < '" + (dir / "in").string() +
-                                "' > '" + (dir / "out").string() + "'";
+    const std::string command = std::string("'") + SOLVE_LINES_PATH + "' < '" +
+                                (dir / "in").string() + "' > '" + (dir / "out").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::stringstream out;
     out << std::ifstream(dir / "out").rdbuf();

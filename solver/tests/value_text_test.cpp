@@ -12,7 +12,9 @@ struct FormatCase {
     std::string text;
 };
 
-void PrintTo(const FormatCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FormatCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TextOfRounded : public ::testing::TestWithParam<FormatCase> {};
 
@@ -22,19 +24,18 @@ TEST_P(TextOfRounded, WritesTheFieldText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, TextOfRounded,
-    ::testing::Values(
-        FormatCase{"Zero", {false, "0", 0}, "0"},
-        FormatCase{"NegativeInteger", {true, "2", 0}, "-2"},
-        FormatCase{"IntegerWithZerosToFill", {false, "15", 3}, "1500"},
-        FormatCase{"DecimalComma", {true, "225", 0}, "-2,25"},
-        FormatCase{"SmallestPlain", {false, "1", -4}, "0,0001"},
-        FormatCase{"BelowPlainRange", {false, "9999", -5}, "9,999E-05"},
-        FormatCase{"NegativeSmall", {true, "225", -7}, "-2,25E-07"},
-        FormatCase{"LargestPlain", {false, "999999999999999", 14}, "999999999999999"},
-        FormatCase{"AbovePlainRange", {false, "15", 20}, "1,5E+20"},
-        FormatCase{"PowerOfTen", {false, "1", 15}, "1E+15"},
-        FormatCase{"ThreeDigitExponent", {true, "1", -200}, "-1E-200"},
-        FormatCase{"BeyondDoubles", {false, "123", 4000}, "1,23E+4000"}),
+    ::testing::Values(FormatCase{"Zero", {false, "0", 0}, "0"},
+                      FormatCase{"NegativeInteger", {true, "2", 0}, "-2"},
+                      FormatCase{"IntegerWithZerosToFill", {false, "15", 3}, "1500"},
+                      FormatCase{"DecimalComma", {true, "225", 0}, "-2,25"},
+                      FormatCase{"SmallestPlain", {false, "1", -4}, "0,0001"},
+                      FormatCase{"BelowPlainRange", {false, "9999", -5}, "9,999E-05"},
+                      FormatCase{"NegativeSmall", {true, "225", -7}, "-2,25E-07"},
+                      FormatCase{"LargestPlain", {false, "999999999999999", 14}, "999999999999999"},
+                      FormatCase{"AbovePlainRange", {false, "15", 20}, "1,5E+20"},
+                      FormatCase{"PowerOfTen", {false, "1", 15}, "1E+15"},
+                      FormatCase{"ThreeDigitExponent", {true, "1", -200}, "-1E-200"},
+                      FormatCase{"BeyondDoubles", {false, "123", 4000}, "1,23E+4000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoundCase {
@@ -43,7 +44,9 @@ struct RoundCase {
     std::string text;
 };
 
-void PrintTo(const RoundCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RoundCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TextOfSurd : public ::testing::TestWithParam<RoundCase> {};
 
@@ -64,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"NinesCarryIntoNextDecade", {9999999999999995, 1, 0, 1, 0}, "1E+16"},
         RoundCase{"SquareRootOfTwo", {0, 1, 2, 1, 0}, "1,4142135623731"},
         RoundCase{"MinusSquareRootOfTwo", {0, -1, 2, 1, 0}, "-1,4142135623731"},
-        RoundCase{"NearCancellation", {1000000000, -1, mpz_class("999999999999999996"), 2, 0},
-                  "1E-09"},
+        RoundCase{
+            "NearCancellation", {1000000000, -1, mpz_class("999999999999999996"), 2, 0}, "1E-09"},
         RoundCase{"ExactCancellationIsZero", {3, -1, 9, 5, 0}, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
