@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 namespace velmorix {
@@ -116,6 +117,18 @@ TEST(SolveOverflow, CoefficientBeyondTheDoublesRaisesOverflow) {
             EXPECT_EQ(error.description(), "Переполнение");
         }
     }
+}
+
+TEST(SolveTime, LongestFieldTextsSolveWellWithinAnInstant) {
+    const std::string longFraction = "0," + std::string(32765, '7');
+    const std::string longInteger = std::string(308, '9') + "," + std::string(32458, '3');
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(findRoots(longFraction, "-3", "0," + std::string(32765, '1')).kind,
+              RootKind::TwoRoots);
+    EXPECT_EQ(findRoots(longInteger, longInteger, "1e-300").kind, RootKind::TwoRoots);
+    EXPECT_EQ(findRoots("4,9406564584124655e-324", longFraction, "-1,7e308").kind,
+              RootKind::TwoRoots);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
 }
 
 // Each shown root is checked against the polynomial in exact rational arithmetic.
