@@ -4,10 +4,10 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev fonts-liberation2)
+build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev fonts-liberation2)
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
-  test) wanted=("${build[@]}" clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+  test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 binutils-mingw-w64-x86-64 dpkg-dev file) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;

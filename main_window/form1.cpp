@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "main_window/form1.h"
+
+#include "about_box/about_box.h"
+#include "main_window/calculator_launcher.h"
+#include "shell/click_dispatch.h"
+#include "shell/message_box.h"
+#include "solver/root_finder.h"
+#include "solver/runtime_error.h"
+#include "ui_form1.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace velmorix {
+namespace {
+
+// Designer stores whole points only; these captions are drawn in the classic
+// 8.25 pt and 13.5 pt sizes.
+void setPointSize(QWidget* widget, qreal points) {
+    QFont font = widget->font();
+    font.setPointSizeF(points);
+    widget->setFont(font);
+}
+
+void write(QLineEdit* field, const std::optional<std::string>& text) {
+    if (text)
+        field->setText(QString::fromStdString(*text));
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::Form1>()) {
+    ui->setupUi(this);
+    setPointSize(ui->Label1, 8.25);
+    setPointSize(ui->Command3, 13.5);
+    setPointSize(ui->Command4, 8.25);
+
+    onClick(ui->Command1, this, &Form1::solve);
+    onClick(ui->Command2, this, &Form1::openAbout);
+    onClick(ui->Command3, this, &Form1::exit);
+    onClick(ui->Command4, this, &Form1::clear);
+    onClick(ui->Calc, this, &Form1::launchCalculator);
+
+    ui->a->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::solve() {
+    // Every text is read before anything is written: an error leaves all fields as they were.
+    const FieldUpdate update = findRoots(ui->a->text().toStdString(), ui->b->text().toStdString(),
+                                         ui->c->text().toStdString());
+    write(ui->a, update.a);
+    write(ui->b, update.b);
+    write(ui->x1, update.x1);
+    write(ui->x2, update.x2);
+    if (update.radicand)
+        radicand = *update.radicand;
+}
+
+void Form1::clear() {
+    for (QLineEdit* field : {ui->a, ui->b, ui->c, ui->x1, ui->x2})
+        field->clear();
+}
+
+void Form1::exit() {
+    // With its only window closed, the application quits.
+    close();
+}
+
+void Form1::openAbout() {
+    openAboutBox();
+}
+
+void Form1::launchCalculator() {
+    // The one handler that traps its own errors: the user sees the bare description.
+    try {
+        velmorix::startCalculator();
+    } catch (const RuntimeError& e) {
+        showMessage(this, QString::fromStdString(e.description()));
+    }
+}
+
+} // namespace velmorix

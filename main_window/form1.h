@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
+
+namespace velmorix {
+
+// The main window: three coefficient fields, two result fields and five buttons.
+// It lives from start-up until EXIT; closing it ends the program.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // b² − 4ac of the last Solve that had one; 0 until then.
+    double lastRadicand() const noexcept { return radicand; }
+
+private:
+    void solve();
+    void clear();
+    void exit();
+    void openAbout();
+    void launchCalculator();
+
+    std::unique_ptr<Ui::Form1> ui;
+    double radicand = 0.0;
+};
+
+} // namespace velmorix

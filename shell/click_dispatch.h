@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QAbstractButton>
+#include <QObject>
+
+#include <functional>
+
+namespace velmorix {
+
+// Runs one click handler. A run-time error the handler does not trap is reported to the
+// user and the program goes on; no exception leaves this function, so none ever
+// reaches Qt's event loop.
+void runHandler(QWidget* form, const std::function<void()>& handler) noexcept;
+
+// Makes a click on the button call form->handler() through runHandler.
+template <typename Form>
+void onClick(QAbstractButton* button, Form* form, void (Form::*handler)()) {
+    QObject::connect(button, &QAbstractButton::clicked, form, [form, handler] {
+        runHandler(form, [form, handler] { (form->*handler)(); });
+    });
+}
+
+} // namespace velmorix

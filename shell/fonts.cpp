@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "shell/fonts.h"
+
+#include <QFont>
+#include <QString>
+
+namespace velmorix {
+
+void installFontSubstitutes() {
+#if defined(Q_OS_WIN)
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                              QStringLiteral("Microsoft Sans Serif"));
+#else
+    // Debian's fonts-liberation2: metric-compatible with Arial, the TrueType twin of
+    // MS Sans Serif.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+#endif
+}
+
+} // namespace velmorix

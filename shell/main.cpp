@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// Start-up: identity first, then the main window; the program ends when it is closed.
+#include "main_window/form1.h"
+#include "shell/display_check.h"
+#include "shell/fonts.h"
+#include "shell/taskbar.h"
+#include "velmorix/version.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    if (!velmorix::displayAvailable()) {
+        std::fputs(velmorix::noDisplayMessage(argc > 0 ? argv[0] : nullptr).c_str(), stderr);
+        return 1;
+    }
+    QCoreApplication::setApplicationName(QString::fromUtf8(velmorix::kApplicationTitle));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(velmorix::kVersion));
+    QApplication app(argc, argv);
+    velmorix::installFontSubstitutes();
+
+    velmorix::Form1 form;
+    velmorix::keepOffTaskbar(form);
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "shell/message_box.h"
+
+#include "velmorix/version.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace velmorix {
+
+void showMessage(QWidget* parent, const QString& prompt) {
+    // The title comes from the build, not from QCoreApplication, so it holds even
+    // before the identity has been set.
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), prompt,
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace velmorix

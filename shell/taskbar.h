@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QWidget;
+
+namespace velmorix {
+
+// Keeps a top-level window out of the taskbar by the platform's own means. Qt::Tool
+// would do it too, but it changes the window's look and keeps the program alive after
+// the window closes. Call before the window is first shown.
+void keepOffTaskbar(QWidget& window);
+
+} // namespace velmorix

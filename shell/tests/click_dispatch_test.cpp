@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// The layer every click goes through: what the user is told when a handler fails.
+#include "shell/click_dispatch.h"
+#include "shell/message_box.h"
+#include "shell/tests/message_box_watcher.h"
+#include "solver/runtime_error.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+using velmorix::testing::MessageBoxWatcher;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+namespace {
+
+// A stand-in form: one button whose handler does whatever the test row says.
+class Probe : public QWidget {
+public:
+    explicit Probe(std::function<void()> body) : body_(std::move(body)), button_(this) {
+        velmorix::onClick(&button_, this, &Probe::handle);
+    }
+    QPushButton* button() { return &button_; }
+    int runs() const { return runs_; }
+
+private:
+    void handle() {
+        ++runs_;
+        body_();
+    }
+    std::function<void()> body_;
+    QPushButton button_;
+    int runs_ = 0;
+};
+
+} // namespace
+
+class ClickDispatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void untrappedErrorIsReported_data() {
+        QTest::addColumn<std::function<void()>>("handler");
+        QTest::addColumn<QString>("report");
+
+        QTest::newRow("overflow from the solver")
+            << std::function<void()>([] { throw velmorix::RuntimeError::overflow(); })
+            << QString("Ошибка выполнения 6:\nПереполнение");
+        QTest::newRow("any run-time error keeps its number")
+            << std::function<void()>([] { throw velmorix::RuntimeError(53, "Файл не найден"); })
+            << QString("Ошибка выполнения 53:\nФайл не найден");
+        QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                       << QString("Ошибка выполнения 7:\nНедостаточно памяти");
+        QTest::newRow("a fault of the program itself")
+            << std::function<void()>([] { throw std::logic_error("broken invariant"); })
+            << QString("Ошибка выполнения 51:\nВнутренняя ошибка");
+    }
+
+    void untrappedErrorIsReported() {
+        QFETCH(std::function<void()>, handler);
+        QFETCH(QString, report);
+        Probe form(handler);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MessageBoxWatcher watcher;
+
+        QTest::mouseClick(form.button(), Qt::LeftButton);
+
+        QCOMPARE(watcher.seen().size(), 1u);
+        QCOMPARE(watcher.seen()[0].title, QString("Velmorix"));
+        QCOMPARE(watcher.seen()[0].text, report);
+        QCOMPARE(watcher.seen()[0].buttons, QStringList{"OK"});
+
+        // The program goes on: the same button works again and is reported again.
+        QTest::mouseClick(form.button(), Qt::LeftButton);
+        QCOMPARE(form.runs(), 2);
+        QCOMPARE(watcher.seen().size(), 2u);
+        QVERIFY(form.isVisible());
+    }
+
+    void handlerThatSucceedsShowsNothing() {
+        bool ran = false;
+        Probe form([&ran] { ran = true; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MessageBoxWatcher watcher;
+        QTest::mouseClick(form.button(), Qt::LeftButton);
+        QVERIFY(ran);
+        QVERIFY(watcher.seen().empty());
+    }
+
+    void messageBoxHasPromptOneOkAndTheTitle() {
+        MessageBoxWatcher watcher;
+        velmorix::showMessage(nullptr, "Калькулятор не найден");
+        QCOMPARE(watcher.seen().size(), 1u);
+        QCOMPARE(watcher.seen()[0].title, QString("Velmorix"));
+        QCOMPARE(watcher.seen()[0].text, QString("Калькулятор не найден"));
+        QCOMPARE(watcher.seen()[0].buttons, QStringList{"OK"});
+    }
+};
+
+QTEST_MAIN(ClickDispatchTest)
+#include "click_dispatch_test.moc"

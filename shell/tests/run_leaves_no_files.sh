@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Starts the real program on a virtual screen with its home and XDG folders pointed at an
+# empty directory, ends it the two ways a user can (the EXIT button, the window manager's
+# close), and checks that it ended cleanly and left no file behind.
+# Usage: run_leaves_no_files.sh PROGRAM WINDOW_PROBE WORK_DIR
+set -euo pipefail
+program=$1 probe=$2 work=$3
+
+# Window-relative centre of EXIT (Command3: 208,192, 65×33).
+for ending in "--click 240,208" "--close"; do
+  rm -rf "$work" && mkdir -p "$work"
+  root=$(cd "$work" && pwd)
+  mkdir -p "$root/home" "$root/config" "$root/cache" "$root/data" "$root/state" "$root/runtime"
+  chmod 700 "$root/runtime"
+  # shellcheck disable=SC2086 # $ending is two words on purpose
+  if ! env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR \
+      HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
+      XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" \
+      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$probe" $ending -- "$program"; then
+    echo "FAIL ($ending): the program did not end cleanly"
+    exit 1
+  fi
+  left=$(find "$root" -mindepth 2)
+  if [ -n "$left" ]; then
+    echo "FAIL ($ending): files left behind:"
+    echo "$left"
+    exit 1
+  fi
+  echo "ok ($ending)"
+done
