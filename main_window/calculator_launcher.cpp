@@ -1,8 +1,70 @@
 // SPDX-License-Identifier: MIT
 #include "main_window/calculator_launcher.h"
 
+#include "shell/program_starter.h"
 #include "solver/runtime_error.h"
 
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#if defined(Q_OS_WIN)
+#include <qt_windows.h>
+#else
+#include <QStandardPaths>
+#endif
+
 namespace velmorix {
-void startCalculator() { throw RuntimeError(53, "Калькулятор не найден"); }
+
+#if defined(Q_OS_WIN)
+
+void startCalculator() {
+    // The calculator of old Windows; every Windows since XP keeps it in the system folder.
+    QString path = QStringLiteral("C:\\WINDOWS\\CALC.EXE");
+    if (!QFileInfo::exists(path)) {
+        wchar_t folder[MAX_PATH];
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            throw RuntimeError(53, QStringLiteral("Файл не найден: %1").arg(path).toStdString());
+        path = QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\calc.exe");
+    }
+    startProgram(path);
+}
+
+#else
+
+namespace {
+
+struct Calculator {
+    const char* program;
+    QStringList arguments; // fixed; nothing from outside the program goes in here
+};
+
+// The common desktop calculators, the most widespread first.
+const Calculator kCalculators[] = {
+    {"gnome-calculator", {}}, {"kcalc", {}},     {"galculator", {}},
+    {"qalculate-gtk", {}},    {"mate-calc", {}}, {"xcalc", {QStringLiteral("-iconic")}},
+};
+
+} // namespace
+
+void startCalculator() {
+    QStringList names;
+    for (const Calculator& calculator : kCalculators) {
+        const QString name = QString::fromLatin1(calculator.program);
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty()) {
+            startProgram(path, calculator.arguments);
+            return;
+        }
+        names << name;
+    }
+    throw RuntimeError(53, QStringLiteral("Калькулятор не найден: ни одной из программ %1 "
+                                          "нет в каталогах PATH.")
+                               .arg(names.join(QStringLiteral(", ")))
+                               .toStdString());
+}
+
+#endif
+
 } // namespace velmorix

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+// The calculator launcher against stand-in calculators on a PATH of our own: small
+// scripts that write down each start, the program that ran and its arguments.
+#include "main_window/calculator_launcher.h"
+#include "solver/runtime_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList kCalculators = {"gnome-calculator", "kcalc",     "galculator",
+                                  "qalculate-gtk",    "mate-calc", "xcalc"};
+
+// A folder whose name would break apart, or run a command, if any shell saw it.
+const QString kAwkwardFolder = QStringLiteral("bin dir;touch injected;$(touch injected2)");
+
+} // namespace
+
+class CalculatorLauncherTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        root_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(root_->isValid());
+        bin_ = root_->filePath(kAwkwardFolder);
+        QVERIFY(QDir().mkpath(bin_));
+        log_ = root_->filePath("starts.log");
+        savedPath_ = qgetenv("PATH");
+        qputenv("PATH", bin_.toLocal8Bit());
+    }
+
+    void cleanup() {
+        qputenv("PATH", savedPath_);
+        root_.reset();
+    }
+
+    void startsTheFirstInstalled_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("notExecutable");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QStringList>("arguments");
+        for (const QString& name : kCalculators)
+            QTest::addRow("%s alone", qPrintable(name))
+                << QStringList{name} << QStringList{} << name
+                << (name == "xcalc" ? QStringList{"-iconic"} : QStringList{});
+        QTest::newRow("all of them")
+            << kCalculators << QStringList{} << "gnome-calculator" << QStringList{};
+        QTest::newRow("kcalc before xcalc")
+            << QStringList{"xcalc", "kcalc"} << QStringList{} << "kcalc" << QStringList{};
+        QTest::newRow("mate-calc before xcalc")
+            << QStringList{"xcalc", "mate-calc"} << QStringList{} << "mate-calc" << QStringList{};
+        QTest::newRow("a file that cannot run is passed over")
+            << QStringList{"galculator"} << QStringList{"gnome-calculator"} << "galculator"
+            << QStringList{};
+    }
+
+    void startsTheFirstInstalled() {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, notExecutable);
+        QFETCH(QString, started);
+        QFETCH(QStringList, arguments);
+        for (const QString& name : installed)
+            installStandIn(name);
+        for (const QString& name : notExecutable)
+            installStandIn(name, false);
+
+        velmorix::startCalculator();
+
+        QTRY_COMPARE(starts().size(), 1);
+        // The program path exactly as found, however odd its folder's name, and the
+        // fixed arguments only: no shell split or expanded anything.
+        QCOMPARE(starts().first(), QStringList{QDir(bin_).filePath(started)} + arguments);
+        QVERIFY(!QFile::exists(bin_ + "/injected") && !QFile::exists(root_->filePath("injected")));
+    }
+
+    void eachCallStartsOneMore() {
+        installStandIn("gnome-calculator");
+        for (int call = 1; call <= 3; ++call) {
+            velmorix::startCalculator();
+            QTRY_COMPARE(starts().size(), call);
+        }
+        QTest::qWait(200); // and no start arrives late
+        QCOMPARE(starts().size(), 3);
+    }
+
+    void noneInstalled_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QStringList>("notExecutable");
+        QTest::newRow("empty PATH") << QByteArray() << QStringList{};
+        QTest::newRow("PATH to an empty folder") << QByteArray("bin") << QStringList{};
+        QTest::newRow("only files that cannot run") << QByteArray("bin") << kCalculators;
+    }
+
+    void noneInstalled() {
+        QFETCH(QByteArray, path);
+        QFETCH(QStringList, notExecutable);
+        for (const QString& name : notExecutable)
+            installStandIn(name, false);
+        qputenv("PATH", path.isEmpty() ? QByteArray() : bin_.toLocal8Bit());
+
+        try {
+            velmorix::startCalculator();
+            QFAIL("no calculator, yet no error");
+        } catch (const velmorix::RuntimeError& error) {
+            QCOMPARE(error.number(), 53);
+            const QString description = QString::fromStdString(error.description());
+            QVERIFY2(description.startsWith(QString::fromUtf8("Калькулятор не найден")),
+                     qPrintable(description));
+            for (const QString& name : kCalculators)
+                QVERIFY2(description.contains(name), qPrintable(name));
+        }
+        QTest::qWait(100);
+        QVERIFY(starts().isEmpty());
+    }
+
+private:
+    // A stand-in calculator: one line per start, the program that ran, then each argument.
+    void installStandIn(const QString& name, bool executable = true) {
+        QFile script(QDir(bin_).filePath(name));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        QByteArray text = "#!/bin/sh\n"
+                          "log='" +
+                          log_.toLocal8Bit() +
+                          "'\n"
+                          "{ printf '%s' \"$0\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done;"
+                          " printf '\\n'; } >> \"$log\"\n";
+        script.write(text);
+        script.close();
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            permissions |= QFile::ExeOwner;
+        QVERIFY(script.setPermissions(permissions));
+    }
+
+    QList<QStringList> starts() const {
+        QFile file(log_);
+        QList<QStringList> lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << QString::fromLocal8Bit(line).split('\t');
+        return lines;
+    }
+
+    std::unique_ptr<QTemporaryDir> root_;
+    QString bin_;
+    QString log_;
+    QByteArray savedPath_;
+};
+
+QTEST_GUILESS_MAIN(CalculatorLauncherTest)
+#include "calculator_launcher_test.moc"
