@@ -14,8 +14,8 @@ if(BUILD_TESTING)
     target_link_libraries(${name} PRIVATE velmorix_shell Qt6::Test)
     velmorix_warnings(${name})
   endforeach()
-  add_test(NAME program_starter COMMAND program_starter_test)
-  add_test(NAME calculator_launcher COMMAND calculator_launcher_test)
-  set_tests_properties(program_starter calculator_launcher PROPERTIES
+  add_test(NAME shell.program_starter COMMAND program_starter_test)
+  add_test(NAME main_window.calculator_launcher COMMAND calculator_launcher_test)
+  set_tests_properties(shell.program_starter main_window.calculator_launcher PROPERTIES
     ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
