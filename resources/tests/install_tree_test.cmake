@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# Installs the build into a scratch prefix and checks that everything a Linux desktop
+# looks for is where it looks for it, and nothing else came along.
+file(REMOVE_RECURSE ${STAGE})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+
+set(expected
+  bin/velmorix
+  share/applications/${APP_ID}.desktop
+  share/metainfo/${APP_ID}.metainfo.xml)
+foreach(size 16 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+list(SORT expected)
+
+file(GLOB_RECURSE installed RELATIVE ${STAGE} ${STAGE}/*)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "Installed:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
+execute_process(COMMAND test -x ${STAGE}/bin/velmorix RESULT_VARIABLE not_executable)
+if(not_executable)
+  message(FATAL_ERROR "bin/velmorix cannot be run")
+endif()
