@@ -3,6 +3,7 @@
 #include "main_window/form1.h"
 #include "shell/display_check.h"
 #include "shell/fonts.h"
+#include "shell/session_bus.h"
 #include "shell/taskbar.h"
 #include "velmorix/version.h"
 
@@ -18,6 +19,11 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setApplicationName(QString::fromUtf8(velmorix::kApplicationTitle));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(velmorix::kVersion));
+    // Every window of the program paints with the raster engine. Probing for OpenGL at
+    // start-up only costs time before the window appears.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    velmorix::skipSessionBusAutolaunch();
     QApplication app(argc, argv);
     velmorix::installFontSubstitutes();
 
