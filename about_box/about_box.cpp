@@ -4,16 +4,12 @@
 #include "about_box/frm_about.h"
 #include "shell/taskbar.h"
 
-#include <QGuiApplication>
-
 namespace velmorix {
 
 void openAboutBox() {
     // Loaded afresh for every opening and discarded when OK closes it.
     FrmAbout dialog;
-    // The offscreen platform has no taskbar, and no X connection to ask one with.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        keepOffTaskbar(dialog);
+    keepOffTaskbar(dialog);
     dialog.exec();
 }
 

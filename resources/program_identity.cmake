@@ -11,6 +11,8 @@ else()
   set_target_properties(velmorix PROPERTIES OUTPUT_NAME velmorix)
 endif()
 target_link_libraries(velmorix PRIVATE velmorix_resources)
+# Lets the desktop match the running window to its .desktop file and icon.
+target_compile_definitions(velmorix PRIVATE VELMORIX_APP_ID="${VELMORIX_APP_ID}")
 
 install(TARGETS velmorix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up: identity first, then the main window; the program ends when it is closed.
 #include "main_window/form1.h"
+#include "resources/application_icon.h"
 #include "shell/display_check.h"
 #include "shell/fonts.h"
 #include "shell/session_bus.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     velmorix::skipSessionBusAutolaunch();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(velmorix::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORIX_APP_ID));
     velmorix::installFontSubstitutes();
 
     velmorix::Form1 form;

@@ -54,9 +54,9 @@ std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* connection,
 
 void keepOffTaskbar(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr)
         return; // offscreen, Wayland: there is no taskbar to keep out of
-    xcb_connection_t* connection = x11->connection();
     // A window manager reads _NET_WM_STATE when the window is mapped; Qt merges its own
     // states into what it finds there, so the hint must be in place before show().
     const auto id = static_cast<xcb_window_t>(window.winId());
