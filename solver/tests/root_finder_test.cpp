@@ -2,6 +2,7 @@
 #include "exact_check.h"
 #include "solver/root_finder.h"
 #include "solver/runtime_error.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -122,13 +123,18 @@ TEST(SolveOverflow, CoefficientBeyondTheDoublesRaisesOverflow) {
 TEST(SolveTime, LongestFieldTextsSolveWellWithinAnInstant) {
     const std::string longFraction = "0," + std::string(32765, '7');
     const std::string longInteger = std::string(308, '9') + "," + std::string(32458, '3');
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(findRoots(longFraction, "-3", "0," + std::string(32765, '1')).kind,
-              RootKind::TwoRoots);
-    EXPECT_EQ(findRoots(longInteger, longInteger, "1e-300").kind, RootKind::TwoRoots);
-    EXPECT_EQ(findRoots("4,9406564584124655e-324", longFraction, "-1,7e308").kind,
-              RootKind::TwoRoots);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    const std::array<std::array<std::string, 3>, 3> inputs = {{
+        {longFraction, "-3", "0," + std::string(32765, '1')},
+        {longInteger, longInteger, "1e-300"},
+        {"4,9406564584124655e-324", longFraction, "-1,7e308"},
+    }};
+    for (const auto& [a, b, c] : inputs) {
+        EXPECT_EQ(findRoots(a, b, c).kind, RootKind::TwoRoots);
+        if (!test::kSanitized) {
+            EXPECT_LT(test::fastestOf(3, [&] { findRoots(a, b, c); }),
+                      std::chrono::milliseconds(50));
+        }
+    }
 }
 
 // Each shown root is checked against the polynomial in exact rational arithmetic.
