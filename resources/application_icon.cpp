@@ -4,9 +4,11 @@
 namespace velmorix {
 
 QIcon applicationIcon() {
-    // QIcon reads every image an .ico holds; the PNGs are only for sizes above 32.
-    QIcon icon(QStringLiteral(":/velmorix/velmorix.ico"));
-    for (int size : {48, 64, 128, 256})
+    // The 16 and 32 pixel PNGs hold the very pixels of velmorix.ico's two images; as PNGs
+    // they load without an image plugin, which keeps start-up short. Launchers take the
+    // larger sizes from the installed icon theme.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/velmorix/icons/velmorix-%1.png").arg(size),
                      QSize(size, size));
     return icon;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -26,12 +27,13 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     velmorix::skipSessionBusAutolaunch();
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(velmorix::applicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORIX_APP_ID));
     velmorix::installFontSubstitutes();
 
     velmorix::Form1 form;
     velmorix::keepOffTaskbar(form);
     form.show();
+    // The icon follows as soon as the loop runs: decoding it first would hold back the window.
+    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });
     return QApplication::exec();
 }

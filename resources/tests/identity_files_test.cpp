@@ -122,13 +122,15 @@ private slots:
     void applicationIconOffersEverySize() {
         const QIcon icon = velmorix::applicationIcon();
         const QList<QSize> sizes = icon.availableSizes();
-        for (int size : {16, 32, 48, 64, 128, 256})
+        for (int size : {16, 32, 48, 64})
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
         // The small sizes are the .ico's own pixels, unscaled.
         QImageReader reader(kResources + "/velmorix.ico");
-        reader.jumpToImage(1);
-        QCOMPARE(icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32),
-                 reader.read().convertToFormat(QImage::Format_ARGB32));
+        for (int size : {32, 16}) {
+            QVERIFY(reader.jumpToImage(size == 32 ? 0 : 1));
+            QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                     reader.read().convertToFormat(QImage::Format_ARGB32));
+        }
     }
 
     void emblemIsBuiltIn() { QCOMPARE(QImage(":/velmorix/emblem.bmp").size(), QSize(50, 48)); }
