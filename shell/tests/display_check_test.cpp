@@ -2,6 +2,8 @@
 // Whether the program finds a display to open its window on, from the environment alone.
 #include "shell/display_check.h"
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QTest>
 
@@ -24,7 +26,7 @@ private slots:
 
     void cleanupTestCase() {
         for (std::size_t i = 0; i < kVariables.size(); ++i)
-            restore(kVariables[i], saved_[i]);
+            velmorix::test::setOrUnset(kVariables[i], saved_[i]);
     }
 
     void displayFromEnvironment_data() {
@@ -48,9 +50,9 @@ private slots:
         QFETCH(QByteArray, wayland);
         QFETCH(QByteArray, platform);
         QFETCH(bool, available);
-        restore("DISPLAY", display);
-        restore("WAYLAND_DISPLAY", wayland);
-        restore("QT_QPA_PLATFORM", platform);
+        velmorix::test::setOrUnset("DISPLAY", display);
+        velmorix::test::setOrUnset("WAYLAND_DISPLAY", wayland);
+        velmorix::test::setOrUnset("QT_QPA_PLATFORM", platform);
         QCOMPARE(velmorix::displayAvailable(), available);
     }
 
@@ -63,13 +65,6 @@ private slots:
     }
 
 private:
-    static void restore(const char* name, const QByteArray& value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-
     std::array<QByteArray, kVariables.size()> saved_;
 };
 

@@ -2,6 +2,8 @@
 // When the program tells libdbus that there is no session bus, and when it leaves it be.
 #include "shell/session_bus.h"
 
+#include "environment.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        restore("DBUS_SESSION_BUS_ADDRESS", savedAddress_);
-        restore("XDG_RUNTIME_DIR", savedRuntime_);
+        velmorix::test::setOrUnset("DBUS_SESSION_BUS_ADDRESS", savedAddress_);
+        velmorix::test::setOrUnset("XDG_RUNTIME_DIR", savedRuntime_);
     }
 
     void autolaunchSkipped_data() {
@@ -47,20 +49,13 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(QByteArray, runtimeDir);
         QFETCH(QByteArray, expected);
-        restore("DBUS_SESSION_BUS_ADDRESS", address);
-        restore("XDG_RUNTIME_DIR", runtimeDir);
+        velmorix::test::setOrUnset("DBUS_SESSION_BUS_ADDRESS", address);
+        velmorix::test::setOrUnset("XDG_RUNTIME_DIR", runtimeDir);
         velmorix::skipSessionBusAutolaunch();
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), expected);
     }
 
 private:
-    static void restore(const char* name, const QByteArray& value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-
     QByteArray savedAddress_;
     QByteArray savedRuntime_;
     QTemporaryDir withBus_;
