@@ -12,7 +12,7 @@ if [ "$build" = build/app ]; then
   cmake --preset app >/dev/null
 fi
 cmake --build "$build" --target velmorix window_probe -j "$(nproc)"
-probe=$(find "$build" -name window_probe -type f -perm -u+x | head -n 1)
+probe=$build/tools/window_probe
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

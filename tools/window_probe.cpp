@@ -164,6 +164,13 @@ int main(int argc, char** argv) {
 
     const auto start = Clock::now();
     const pid_t pid = fork();
+    if (pid < 0) {
+        // Nothing to watch, and nothing to signal: kill() with -1 would reach every
+        // process of the user.
+        std::perror("window_probe: fork");
+        xcb_disconnect(c);
+        return 2;
+    }
     if (pid == 0) {
         execvp(options->command[0], options->command);
         std::perror("window_probe: exec");
