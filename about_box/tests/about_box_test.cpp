@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Opening and closing the About box as the user does it, with real mouse and key events.
 #include "about_box/about_box.h"
-#include "modal_dialog_probe.h"
 #include "shell/fonts.h"
+#include "test_support/click_on_screen.h"
+#include "test_support/modal_dialog_probe.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+using velmorix::testing::clickOnScreen;
+using velmorix::testing::ModalDialogProbe;
 
 namespace {
 
@@ -16,14 +20,6 @@ QWidget* liveAboutBox() {
         if (widget->objectName() == QLatin1String("frmAbout"))
             return widget;
     return nullptr;
-}
-
-// A click through the window system, as the user's mouse delivers it; unlike a click
-// sent to the widget itself, it is subject to modality.
-void clickOnScreen(QWidget* widget) {
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(window, widget->rect().center()));
 }
 
 struct Seen {

@@ -3,19 +3,31 @@
 // scripts that write down each start, the program that ran and its arguments.
 #include "main_window/calculator_launcher.h"
 #include "solver/runtime_error.h"
+#include "test_support/stand_in_program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+using velmorix::testing::StartLog;
+
 namespace {
 
 const QStringList kCalculators = {"gnome-calculator", "kcalc",     "galculator",
                                   "qalculate-gtk",    "mate-calc", "xcalc"};
 
-// A folder whose name would break apart, or run a command, if any shell saw it.
-const QString kAwkwardFolder = QStringLiteral("bin dir;touch injected;$(touch injected2)");
+// Files that only a shell reading the calculator's path would create.
+const QStringList kShellMarkers = {"ran-after-semicolon", "ran-in-substitution"};
+
+// A folder whose path would break apart, and create the markers in `root` with the
+// shell's own echo, if any shell saw it. PATH holds only this folder.
+QString awkwardFolder(const QString& root) {
+    return root + "/bin dir;echo >" + root + '/' + kShellMarkers[0] + ";$(echo >" + root + '/' +
+           kShellMarkers[1] + ')';
+}
 
 } // namespace
 
@@ -26,15 +38,16 @@ private slots:
     void init() {
         root_ = std::make_unique<QTemporaryDir>();
         QVERIFY(root_->isValid());
-        bin_ = root_->filePath(kAwkwardFolder);
+        bin_ = awkwardFolder(root_->path());
         QVERIFY(QDir().mkpath(bin_));
-        log_ = root_->filePath("starts.log");
+        log_ = std::make_unique<StartLog>(root_->filePath("starts.log"));
         savedPath_ = qgetenv("PATH");
         qputenv("PATH", bin_.toLocal8Bit());
     }
 
     void cleanup() {
         qputenv("PATH", savedPath_);
+        log_.reset();
         root_.reset();
     }
 
@@ -70,11 +83,16 @@ private slots:
 
         velmorix::startCalculator();
 
-        QTRY_COMPARE(starts().size(), 1);
+        const bool launched = QTest::qWaitFor([this] { return !starts().isEmpty(); });
+        // First, as a shell that ran the path's commands never started the stand-in.
+        for (const QString& marker : kShellMarkers)
+            QVERIFY2(!QFile::exists(root_->filePath(marker)),
+                     "a shell ran a command from the calculator's path");
+        QVERIFY(launched);
+        QCOMPARE(starts().size(), 1);
         // The program path exactly as found, however odd its folder's name, and the
         // fixed arguments only: no shell split or expanded anything.
         QCOMPARE(starts().first(), QStringList{QDir(bin_).filePath(started)} + arguments);
-        QVERIFY(!QFile::exists(bin_ + "/injected") && !QFile::exists(root_->filePath("injected")));
     }
 
     void eachCallStartsOneMore() {
@@ -118,38 +136,15 @@ private slots:
     }
 
 private:
-    // A stand-in calculator: one line per start, the program that ran, then each argument.
     void installStandIn(const QString& name, bool executable = true) {
-        QFile script(QDir(bin_).filePath(name));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        QByteArray text = "#!/bin/sh\n"
-                          "log='" +
-                          log_.toLocal8Bit() +
-                          "'\n"
-                          "{ printf '%s' \"$0\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done;"
-                          " printf '\\n'; } >> \"$log\"\n";
-        script.write(text);
-        script.close();
-        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-        if (executable)
-            permissions |= QFile::ExeOwner;
-        QVERIFY(script.setPermissions(permissions));
+        QVERIFY(log_->installStandIn(QDir(bin_).filePath(name), executable));
     }
 
-    QList<QStringList> starts() const {
-        QFile file(log_);
-        QList<QStringList> lines;
-        if (!file.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.isEmpty())
-                lines << QString::fromLocal8Bit(line).split('\t');
-        return lines;
-    }
+    QList<QStringList> starts() const { return log_->starts(); }
 
     std::unique_ptr<QTemporaryDir> root_;
     QString bin_;
-    QString log_;
+    std::unique_ptr<StartLog> log_;
     QByteArray savedPath_;
 };
 

@@ -2,7 +2,7 @@
 // Solve, Clear and EXIT as the user drives them: typed coefficients, clicks and keys.
 #include "main_window/form1.h"
 #include "shell/fonts.h"
-#include "shell/tests/message_box_watcher.h"
+#include "test_support/message_box_watcher.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // The layer every click goes through: what the user is told when a handler fails.
 #include "shell/click_dispatch.h"
 #include "shell/message_box.h"
-#include "shell/tests/message_box_watcher.h"
 #include "solver/runtime_error.h"
+#include "test_support/message_box_watcher.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,7 +2,7 @@
 // Whether the program finds a display to open its window on, from the environment alone.
 #include "shell/display_check.h"
 
-#include "environment.h"
+#include "test_support/environment.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -26,7 +26,7 @@ private slots:
 
     void cleanupTestCase() {
         for (std::size_t i = 0; i < kVariables.size(); ++i)
-            velmorix::test::setOrUnset(kVariables[i], saved_[i]);
+            velmorix::testing::setOrUnset(kVariables[i], saved_[i]);
     }
 
     void displayFromEnvironment_data() {
@@ -50,9 +50,9 @@ private slots:
         QFETCH(QByteArray, wayland);
         QFETCH(QByteArray, platform);
         QFETCH(bool, available);
-        velmorix::test::setOrUnset("DISPLAY", display);
-        velmorix::test::setOrUnset("WAYLAND_DISPLAY", wayland);
-        velmorix::test::setOrUnset("QT_QPA_PLATFORM", platform);
+        velmorix::testing::setOrUnset("DISPLAY", display);
+        velmorix::testing::setOrUnset("WAYLAND_DISPLAY", wayland);
+        velmorix::testing::setOrUnset("QT_QPA_PLATFORM", platform);
         QCOMPARE(velmorix::displayAvailable(), available);
     }
 

@@ -2,11 +2,22 @@
 // Starting a program: arguments arrive exactly as given, and failures are run-time errors.
 #include "shell/program_starter.h"
 #include "solver/runtime_error.h"
+#include "test_support/stand_in_program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using velmorix::testing::StartLog;
+
+namespace {
+
+// Stands for a file in the test's own folder that only a shell reading the arguments
+// would create.
+const QString kMarker = QStringLiteral("MARKER");
+
+} // namespace
 
 class ProgramStarterTest : public QObject {
     Q_OBJECT
@@ -17,33 +28,33 @@ private slots:
         QTest::newRow("none") << QStringList{};
         QTest::newRow("an option") << QStringList{"-iconic"};
         QTest::newRow("blanks and quotes") << QStringList{"two words", "it's \"quoted\""};
-        QTest::newRow("what a shell would expand")
-            << QStringList{"$HOME", "*", "`id`", "a;b", "$(touch injected)", "~"};
+        QTest::newRow("what a shell would expand") << QStringList{"$HOME", "*", "`id`", "a;b", "~"};
+        // Each creates the marker with the shell's own echo, whatever PATH holds.
+        QTest::newRow("what a shell would run")
+            << QStringList{"; echo >" + kMarker, "$(echo >" + kMarker + ')',
+                           "`echo >" + kMarker + '`', "| echo >" + kMarker, "&& echo >" + kMarker};
     }
 
     void argumentsArriveUntouched() {
         QFETCH(QStringList, arguments);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        const QString marker = dir.filePath("ran-by-a-shell");
+        arguments.replaceInStrings(kMarker, marker);
         const QString program = dir.filePath("recorder");
-        const QString log = dir.filePath("log");
-        QFile script(program);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
-                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > log.tmp\n"
-                     "mv log.tmp log\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const StartLog log(dir.filePath("starts.log"));
+        QVERIFY(log.installStandIn(program));
 
         velmorix::startProgram(program, arguments);
 
-        QTRY_VERIFY(QFile::exists(log));
-        QFile recorded(log);
-        QVERIFY(recorded.open(QIODevice::ReadOnly));
-        QStringList received = QString::fromUtf8(recorded.readAll()).split('\n');
-        received.removeLast(); // after the last newline
-        QCOMPARE(received, arguments);
-        QVERIFY(!QFile::exists(dir.filePath("injected")));
+        const bool started = QTest::qWaitFor([&log] { return !log.starts().isEmpty(); });
+        // A shell runs what follows ';', '|' or '&&' once the program has started, so the
+        // marker gets a moment to appear. Checked first, as such a shell may also have
+        // started the program with other arguments, or not at all.
+        QVERIFY2(!QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 300),
+                 "a shell ran a command from the arguments");
+        QVERIFY(started);
+        QCOMPARE(log.starts(), QList<QStringList>{QStringList{program} + arguments});
     }
 
     void failures_data() {

@@ -2,7 +2,7 @@
 // When the program tells libdbus that there is no session bus, and when it leaves it be.
 #include "shell/session_bus.h"
 
-#include "environment.h"
+#include "test_support/environment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,8 +23,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        velmorix::test::setOrUnset("DBUS_SESSION_BUS_ADDRESS", savedAddress_);
-        velmorix::test::setOrUnset("XDG_RUNTIME_DIR", savedRuntime_);
+        velmorix::testing::setOrUnset("DBUS_SESSION_BUS_ADDRESS", savedAddress_);
+        velmorix::testing::setOrUnset("XDG_RUNTIME_DIR", savedRuntime_);
     }
 
     void autolaunchSkipped_data() {
@@ -49,8 +49,8 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(QByteArray, runtimeDir);
         QFETCH(QByteArray, expected);
-        velmorix::test::setOrUnset("DBUS_SESSION_BUS_ADDRESS", address);
-        velmorix::test::setOrUnset("XDG_RUNTIME_DIR", runtimeDir);
+        velmorix::testing::setOrUnset("DBUS_SESSION_BUS_ADDRESS", address);
+        velmorix::testing::setOrUnset("XDG_RUNTIME_DIR", runtimeDir);
         velmorix::skipSessionBusAutolaunch();
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), expected);
     }

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace velmorix::test {
+namespace velmorix::testing {
 
 // Sets an environment variable, or removes it for a null value: a saved qgetenv()
 // result put back as it was, unset variables included.
@@ -15,4 +15,4 @@ inline void setOrUnset(const char* name, const QByteArray& value) {
         qputenv(name, value);
 }
 
-} // namespace velmorix::test
+} // namespace velmorix::testing

@@ -2,12 +2,12 @@
 // The About and Calculator buttons of the main window, end to end: real clicks on Form1,
 // a stand-in calculator on a PATH of our own, and the message box when there is none.
 #include "main_window/form1.h"
-#include "modal_dialog_probe.h"
 #include "shell/fonts.h"
-#include "shell/tests/message_box_watcher.h"
+#include "test_support/click_on_screen.h"
+#include "test_support/message_box_watcher.h"
+#include "test_support/modal_dialog_probe.h"
+#include "test_support/stand_in_program.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,20 +15,12 @@
 
 #include <memory>
 
+using velmorix::testing::clickOnScreen;
 using velmorix::testing::MessageBoxWatcher;
+using velmorix::testing::ModalDialogProbe;
+using velmorix::testing::StartLog;
 
-namespace {
-
-// A click through the window system, so that modality applies to it as to the mouse.
-void clickOnScreen(QWidget* widget) {
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      widget->mapTo(window, widget->rect().center()));
-}
-
-} // namespace
-
-class MainWindowButtonsTest : public QObject {
+class Form1AboutCalculatorTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -67,19 +59,12 @@ private slots:
 
     void eachCalculatorClickStartsOne() {
         QTemporaryDir bin;
-        const QString log = bin.filePath("starts.log");
-        QFile script(bin.filePath("gnome-calculator"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$0 $*\" >> '" + log.toLocal8Bit() + "'\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const StartLog log(bin.filePath("starts.log"));
+        QVERIFY(log.installStandIn(bin.filePath("gnome-calculator")));
         qputenv("PATH", bin.path().toLocal8Bit());
 
         MessageBoxWatcher boxes;
-        auto starts = [&log] {
-            QFile file(log);
-            return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
-        };
+        auto starts = [&log] { return int(log.starts().size()); };
         for (int click = 1; click <= 2; ++click) {
             clickOnScreen(button("Calc"));
             QTRY_COMPARE(starts(), click);
@@ -115,5 +100,5 @@ private:
     QByteArray savedPath_;
 };
 
-QTEST_MAIN(MainWindowButtonsTest)
-#include "main_window_buttons_test.moc"
+QTEST_MAIN(Form1AboutCalculatorTest)
+#include "form1_about_calculator_test.moc"

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace velmorix::testing {
+
 // Runs `act` from inside a modal loop as soon as a modal dialog is up and active. If the
 // dialog is still open two seconds after that, it is closed by force so that a broken
 // test fails instead of hanging; forcedClose() then tells so.
@@ -40,3 +42,5 @@ private:
     bool acted_ = false;
     bool forcedClose_ = false;
 };
+
+} // namespace velmorix::testing
