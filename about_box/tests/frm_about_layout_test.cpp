@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
@@ -18,6 +19,14 @@ const QString kDescriptionStart =
                       "уравнений") +
     QString(7, ' ') + QString::fromUtf8("(в последнем случае при ") + QChar(0x0430) +
     QString::fromUtf8("=0).") + QString(133, ' ');
+
+// The widget's font at the size it is drawn in device pixels. Hinting makes text at twice
+// the size a little wider than twice the text at one, so fitting at one proves nothing.
+QFont deviceFont(const QWidget* widget) {
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * widget->devicePixelRatioF());
+    return font;
+}
 
 QString captionOf(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -97,17 +106,28 @@ private slots:
         QTest::newRow("lblVersion") << "lblVersion" << 0;
     }
 
+    // The box as drawn: at the scale factor this run asks for, in device pixels.
+    void drawnAtTheScaleAsked() {
+        const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+        QCOMPARE(box_->devicePixelRatioF(), scale);
+        const QPixmap drawn = box_->grab();
+        QCOMPARE(drawn.devicePixelRatio(), scale);
+        QCOMPARE(drawn.size(), (QSizeF(343, 216) * scale).toSize());
+    }
+
     void singleLineCaptionFits() {
         QFETCH(QString, name);
         QFETCH(int, padding);
         const QWidget* widget = box_->findChild<QWidget*>(name);
         QVERIFY(widget != nullptr);
-        const QFontMetrics metrics(widget->font());
-        const QRect needed = metrics.boundingRect(captionOf(widget));
-        QVERIFY2(needed.width() + padding <= widget->width(),
-                 qPrintable(QString("%1 needs %2 px").arg(name).arg(needed.width() + padding)));
-        QVERIFY2(metrics.height() + padding / 2 <= widget->height(),
-                 qPrintable(QString("%1 needs %2 px").arg(name).arg(metrics.height())));
+        const qreal scale = widget->devicePixelRatioF();
+        const QFontMetricsF metrics(deviceFont(widget), widget);
+        const qreal width = metrics.boundingRect(captionOf(widget)).width() + padding * scale;
+        const qreal height = metrics.height() + padding / 2 * scale;
+        QVERIFY2(width <= widget->width() * scale,
+                 qPrintable(QString("%1 needs %2 device px").arg(name).arg(width)));
+        QVERIFY2(height <= widget->height() * scale,
+                 qPrintable(QString("%1 needs %2 device px").arg(name).arg(height)));
     }
 
     void descriptionKeepsItsBlanksAndCyrillicA() {
@@ -126,22 +146,29 @@ private slots:
         QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
                  qPrintable(QString("needs %1 px").arg(label->heightForWidth(label->width()))));
 
-        // Lay the caption out as the label does and look at where the lines break.
+        // Lay the caption out as the label is drawn, in device pixels, and look at where
+        // the lines break.
         const QString text = label->text();
-        QTextLayout layout(text, label->font());
+        const qreal scale = label->devicePixelRatioF();
+        const qreal width = label->width() * scale;
+        QTextLayout layout(text, deviceFont(label), label);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         layout.beginLayout();
         QList<int> lineStarts;
+        qreal height = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label->width());
+            line.setLineWidth(width);
             lineStarts << line.textStart();
+            height += line.height();
             const int end = line.textStart() + line.textLength();
             QVERIFY2(end == text.size() || text[end - 1].isSpace(), "a word was split");
-            QVERIFY2(line.naturalTextWidth() <= label->width(), "a line is too wide");
+            QVERIFY2(line.naturalTextWidth() <= width, "a line is too wide");
         }
         layout.endLayout();
+        QVERIFY2(height <= label->height() * scale,
+                 qPrintable(QString("needs %1 device px").arg(height)));
         // The long run of blanks puts the credit line at the start of a line of its own.
         QVERIFY(lineStarts.contains(int(kDescriptionStart.size())));
     }
