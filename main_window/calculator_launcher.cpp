@@ -2,7 +2,7 @@
 #include "main_window/calculator_launcher.h"
 
 #include "shell/program_starter.h"
-#include "solver/runtime_error.h"
+#include "shell/runtime_error.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -25,7 +25,7 @@ void startCalculator() {
         wchar_t folder[MAX_PATH];
         const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
         if (length == 0 || length >= MAX_PATH)
-            throw RuntimeError(53, QStringLiteral("Файл не найден: %1").arg(path).toStdString());
+            throw RuntimeError(ErrorNumber::FileNotFound, path);
         path = QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\calc.exe");
     }
     startProgram(path);
@@ -59,10 +59,10 @@ void startCalculator() {
         }
         names << name;
     }
-    throw RuntimeError(53, QStringLiteral("Калькулятор не найден: ни одной из программ %1 "
-                                          "нет в каталогах PATH.")
-                               .arg(names.join(QStringLiteral(", ")))
-                               .toStdString());
+    throw RuntimeError::described(ErrorNumber::FileNotFound,
+                                  QStringLiteral("Калькулятор не найден: ни одной из программ %1 "
+                                                 "нет в каталогах PATH.")
+                                      .arg(names.join(QStringLiteral(", "))));
 }
 
 #endif

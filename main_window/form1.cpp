@@ -5,8 +5,8 @@
 #include "main_window/calculator_launcher.h"
 #include "shell/click_dispatch.h"
 #include "shell/message_box.h"
+#include "shell/runtime_error.h"
 #include "solver/root_finder.h"
-#include "solver/runtime_error.h"
 #include "ui_form1.h"
 
 #include <QLineEdit>

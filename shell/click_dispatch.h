@@ -8,9 +8,9 @@
 
 namespace velmorix {
 
-// Runs one click handler. A run-time error the handler does not trap is reported to the
-// user and the program goes on; no exception leaves this function, so none ever
-// reaches Qt's event loop.
+// Runs one click handler. A run-time error the handler does not trap, or any other
+// exception it lets through, is reported to the user as a run-time error and the program
+// goes on; no exception leaves this function, so none ever reaches Qt's event loop.
 void runHandler(QWidget* form, const std::function<void()>& handler) noexcept;
 
 // Makes a click on the button call form->handler() through runHandler.

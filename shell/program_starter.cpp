@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/program_starter.h"
 
-#include "solver/runtime_error.h"
+#include "shell/runtime_error.h"
 
 #include <QFileInfo>
 
@@ -19,11 +19,11 @@ namespace velmorix {
 namespace {
 
 RuntimeError fileNotFound(const QString& path) {
-    return {53, QStringLiteral("Файл не найден: %1").arg(path).toStdString()};
+    return {ErrorNumber::FileNotFound, path};
 }
 
 RuntimeError cannotStart(const QString& path) {
-    return {75, QStringLiteral("Не удаётся запустить программу: %1").arg(path).toStdString()};
+    return {ErrorNumber::CannotStart, path};
 }
 
 #if defined(Q_OS_WIN)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "solver/exact_decimal.h"
 
-#include "solver/runtime_error.h"
+#include "solver/coefficient_overflow.h"
 
 #include <mpfr.h>
 
@@ -22,14 +22,17 @@ public:
     bool atDigit() const { return pos_ < text_.size() && isDigit(text_[pos_]); }
     char digit() { return text_[pos_++]; }
 
-    // Space, tab, no-break space and narrow no-break space; returns the bytes matched.
+    // The blanks a field may hold: space, tab, and the spaces word processors put between
+    // digit groups (no-break U+00A0, narrow no-break U+202F, thin U+2009, figure U+2007).
+    // Returns the bytes matched.
     std::size_t blankLength(std::size_t at) const {
         if (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t'))
             return 1;
         if (text_.substr(at, 2) == "\u00A0")
             return 2;
-        if (text_.substr(at, 3) == "\u202F")
-            return 3;
+        for (std::string_view wide : {"\u202F", "\u2009", "\u2007"})
+            if (text_.substr(at, 3) == wide)
+                return 3;
         return 0;
     }
     void skipBlanks() {
@@ -47,13 +50,26 @@ public:
         return true;
     }
 
-    // +1, -1 for a sign (the minus sign U+2212 included), 0 when there is none.
+    // +1, -1 for a sign, 0 when there is none. A minus may be the hyphen-minus, the minus
+    // sign U+2212, or one of the dashes a word processor makes of a typed hyphen: hyphen
+    // U+2010, non-breaking hyphen U+2011, figure dash U+2012 and en dash U+2013.
     int takeSign() {
         if (take("+"))
             return 1;
-        if (take("-") || take("\u2212"))
+        if (take("-"))
             return -1;
+        for (std::string_view minus : {"\u2212", "\u2010", "\u2011", "\u2012", "\u2013"})
+            if (take(minus))
+                return -1;
         return 0;
+    }
+    // The exponent letter: Latin e or E, or the Cyrillic е or Е that a user typing with the
+    // Russian layout gets, and that looks the same.
+    bool takeExponentLetter() {
+        for (std::string_view letter : {"e", "E", "\u0435", "\u0415"})
+            if (take(letter))
+                return true;
+        return false;
     }
     bool take(std::string_view s) {
         if (text_.substr(pos_, s.size()) != s)
@@ -77,7 +93,7 @@ constexpr std::int64_t kExponentLimit = 1'000'000'000'000;
 
 std::int64_t readExponent(Cursor& in) {
     const std::size_t start = in.position();
-    if (!in.take("e") && !in.take("E"))
+    if (!in.takeExponentLetter())
         return 0;
     const int sign = in.takeSign();
     if (!in.atDigit()) {
@@ -119,6 +135,8 @@ ExactDecimal valueOfText(std::string_view text) {
     Cursor in(text);
     in.skipBlanks();
     const int sign = in.takeSign();
+    if (sign != 0)
+        in.skipBlanks(); // "- 5" as typed with a space after the minus
 
     std::string digits;
     std::int64_t fractionDigits = 0;
@@ -147,7 +165,7 @@ ExactDecimal valueOfText(std::string_view text) {
     const std::int64_t exponent = written - fractionDigits + trailingZeros;
     const std::int64_t leading = exponent + static_cast<std::int64_t>(digits.size()) - 1;
     if (leading > DBL_MAX_10_EXP)
-        throw RuntimeError::overflow();
+        throw CoefficientOverflow();
     if (leading < -324) // below 1E-324, so below the smallest double (about 4,9E-324)
         return {};
 
@@ -155,7 +173,7 @@ ExactDecimal valueOfText(std::string_view text) {
     if (sign < 0)
         value.mantissa = -value.mantissa;
     if (leading == DBL_MAX_10_EXP && compareWithLargestDouble(value.mantissa, value.exponent) > 0)
-        throw RuntimeError::overflow();
+        throw CoefficientOverflow();
     if (leading <= -323 && compareWithSmallestDouble(value.mantissa, value.exponent) < 0)
         return {};
     return value;

@@ -17,10 +17,11 @@ struct ExactDecimal {
 };
 
 // The number a field's text starts with, exactly as written. Leading blanks are skipped;
-// an optional sign (+, -, −), digits with "." or "," as the decimal separator, blanks
-// between the digits before the separator, and an optional exponent (e or E). Anything
-// after the leading number is ignored; a text that does not start with one is 0.
-// Throws RuntimeError::overflow() beyond the largest double; a nonzero number below the
+// an optional sign (+, or a minus: -, −, or one of the dashes U+2010 to U+2013) and
+// blanks after it; digits with "." or "," as the decimal separator, blanks between
+// the digits before the separator, and an optional exponent (e or E, Latin or Cyrillic).
+// Anything after the leading number is ignored; a text that does not start with one is 0.
+// Throws CoefficientOverflow beyond the largest double; a nonzero number below the
 // smallest positive double is 0.
 ExactDecimal valueOfText(std::string_view text);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "solver/coefficient_overflow.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ struct FieldUpdate {
 };
 
 // Solves a·x² + b·x + c = 0 for the coefficients exactly as typed.
-// Throws RuntimeError (overflow) when a coefficient is beyond the double range;
+// Throws CoefficientOverflow when a coefficient is beyond the double range;
 // nothing has been decided then.
 FieldUpdate findRoots(std::string_view aText, std::string_view bText, std::string_view cText);
 

@@ -2,7 +2,8 @@
 // The layer every click goes through: what the user is told when a handler fails.
 #include "shell/click_dispatch.h"
 #include "shell/message_box.h"
-#include "solver/runtime_error.h"
+#include "shell/runtime_error.h"
+#include "solver/coefficient_overflow.h"
 #include "test_support/message_box_watcher.h"
 
 #include <QPushButton>
@@ -49,15 +50,23 @@ private slots:
         QTest::addColumn<QString>("report");
 
         QTest::newRow("overflow from the solver")
-            << std::function<void()>([] { throw velmorix::RuntimeError::overflow(); })
+            << std::function<void()>([] { throw velmorix::CoefficientOverflow(); })
             << QString("Ошибка выполнения 6:\nПереполнение");
-        QTest::newRow("any run-time error keeps its number")
-            << std::function<void()>([] { throw velmorix::RuntimeError(53, "Файл не найден"); })
-            << QString("Ошибка выполнения 53:\nФайл не найден");
+        QTest::newRow("any run-time error keeps its number and description")
+            << std::function<void()>([] {
+                   throw velmorix::RuntimeError(velmorix::ErrorNumber::FileNotFound, "calc");
+               })
+            << QString("Ошибка выполнения 53:\nФайл не найден: calc");
         QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
                                        << QString("Ошибка выполнения 7:\nНедостаточно памяти");
         QTest::newRow("a fault of the program itself")
             << std::function<void()>([] { throw std::logic_error("broken invariant"); })
+            << QString("Ошибка выполнения 51:\nВнутренняя ошибка");
+        // Not derived from std::exception: still reported, never lost or let into Qt's loop.
+        QTest::newRow("a thrown number") << std::function<void()>([] { throw 42; })
+                                         << QString("Ошибка выполнения 51:\nВнутренняя ошибка");
+        QTest::newRow("a thrown object of no exception class")
+            << std::function<void()>([] { throw QString("no exception class"); })
             << QString("Ошибка выполнения 51:\nВнутренняя ошибка");
     }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: any three texts give a field update or the overflow error.
 #include "solver/root_finder.h"
-#include "solver/runtime_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto* text : {&u.x1, &u.x2})
             if (*text && (**text == "-0" || (*text)->find_first_of("ni") != std::string::npos))
                 std::abort(); // no negative zero, inf or nan reaches a field
-    } catch (const velmorix::RuntimeError& error) {
-        if (error.number() != 6)
-            std::abort();
+    } catch (const velmorix::CoefficientOverflow&) {
+        // the one error a solve may raise; anything else escapes and fails the run
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "exact_check.h"
+#include "solver/coefficient_overflow.h"
 #include "solver/exact_decimal.h"
-#include "solver/runtime_error.h"
-#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -41,64 +40,80 @@ TEST_P(ValueOfText, ReadsTheLeadingNumberExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ValueOfText,
-    ::testing::Values(TextCase{"Empty", "", "0"}, TextCase{"Integer", "42", "42"},
-                      TextCase{"FourteenTenthsNotTheNearestDouble", "1.4", "1.4"},
-                      TextCase{"DecimalComma", "1,5", "1.5"},
-                      TextCase{"NegativeWithMinusSign", "\u22122,25", "-2.25"},
-                      TextCase{"HyphenMinus", "-3", "-3"}, TextCase{"PlusSign", "+7", "7"},
-                      TextCase{"LeadingBlanks", " \t\u00A04", "4"},
-                      TextCase{"GroupedThousands", "1 000 000", "1000000"},
-                      TextCase{"GroupedWithNoBreakSpace", "12\u00A0345,5", "12345.5"},
-                      TextCase{"BlanksAfterTheNumberEndIt", "12 ", "12"},
-                      TextCase{"BlanksAfterSeparatorEndIt", "0,5 5", "0.5"},
-                      TextCase{"NoWholePart", ".25", "0.25"}, TextCase{"NoFractionPart", "5.", "5"},
-                      TextCase{"Exponent", "1.5e3", "1500"},
-                      TextCase{"NegativeExponent", "25E-3", "0.025"},
-                      TextCase{"ExponentWithoutDigitsIgnored", "1e", "1"},
-                      TextCase{"SignedExponentWithoutDigitsIgnored", "2e+", "2"},
-                      TextCase{"TrailingLettersIgnored", "3abc", "3"},
-                      TextCase{"SecondSeparatorEndsIt", "1,5,3", "1.5"},
-                      TextCase{"PromptForA", "Введите а", "0"},
-                      TextCase{"PromptForB", "Введите b", "0"}, TextCase{"Infinity", "inf", "0"},
-                      TextCase{"NaN", "nan", "0"}, TextCase{"HexPrefixIsJustZero", "0x10", "0"},
-                      TextCase{"LoneSign", "-", "0"}, TextCase{"LoneSeparator", ",", "0"},
-                      TextCase{"SignThenBlank", "- 5", "0"}, TextCase{"NegativeZero", "-0", "0"},
-                      TextCase{"LargestDouble", "1.7976931348623157e308", "1.7976931348623157e308"},
-                      TextCase{"BelowSmallestDoubleIsZero", "2e-324", "0"},
-                      TextCase{"JustBelowSmallestDoubleIsZero", "4.9406564584124654e-324", "0"},
-                      TextCase{"JustAboveSmallestDoubleKept", "4.9406564584124655e-324",
-                               "4.9406564584124655e-324"},
-                      TextCase{"FarBelowIsZero", "1e-99999999999999999999", "0"},
-                      TextCase{"ZeroWithHugeExponent", "0e99999999999", "0"}),
+    ::testing::Values(
+        TextCase{"Empty", "", "0"}, TextCase{"Integer", "42", "42"},
+        TextCase{"FourteenTenthsNotTheNearestDouble", "1.4", "1.4"},
+        TextCase{"DecimalComma", "1,5", "1.5"},
+        TextCase{"NegativeWithMinusSign", "\u22122,25", "-2.25"},
+        TextCase{"HyphenMinus", "-3", "-3"}, TextCase{"PlusSign", "+7", "7"},
+        TextCase{"LeadingBlanks", " \t\u00A04", "4"},
+        TextCase{"GroupedThousands", "1 000 000", "1000000"},
+        TextCase{"GroupedWithNoBreakSpace", "12\u00A0345,5", "12345.5"},
+        TextCase{"BlanksAfterTheNumberEndIt", "12 ", "12"},
+        TextCase{"BlanksAfterSeparatorEndIt", "0,5 5", "0.5"},
+        TextCase{"NoWholePart", ".25", "0.25"}, TextCase{"NoFractionPart", "5.", "5"},
+        TextCase{"Exponent", "1.5e3", "1500"}, TextCase{"NegativeExponent", "25E-3", "0.025"},
+        TextCase{"ExponentWithoutDigitsIgnored", "1e", "1"},
+        TextCase{"SignedExponentWithoutDigitsIgnored", "2e+", "2"},
+        TextCase{"TrailingLettersIgnored", "3abc", "3"},
+        TextCase{"SecondSeparatorEndsIt", "1,5,3", "1.5"}, TextCase{"PromptForA", "Введите а", "0"},
+        TextCase{"PromptForB", "Введите b", "0"}, TextCase{"Infinity", "inf", "0"},
+        TextCase{"NaN", "nan", "0"}, TextCase{"HexPrefixIsJustZero", "0x10", "0"},
+        TextCase{"LoneSign", "-", "0"}, TextCase{"LoneSeparator", ",", "0"},
+        TextCase{"NegativeZero", "-0", "0"},
+        // As Russian users type, or a word processor rewrites, what they type.
+        TextCase{"SignThenBlank", "- 5", "-5"}, TextCase{"MinusSignThenBlank", "\u2212 5", "-5"},
+        TextCase{"MinusThenNoBreakSpace", "-\u00A04", "-4"},
+        TextCase{"MinusThenNarrowNoBreakSpace", "-\u202F4", "-4"},
+        TextCase{"MinusThenThinAndFigureSpaces", "-\u2009\u20074", "-4"},
+        TextCase{"PlusThenBlank", "+ 7", "7"},
+        TextCase{"SignThenBlankThenGroups", "\u2212 1 000,5", "-1000.5"},
+        TextCase{"SignThenBlanksOnly", "-  ", "0"}, TextCase{"SignThenBlankThenWord", "- x5", "0"},
+        TextCase{"CyrillicSmallExponent", "1\u04355", "100000"},
+        TextCase{"CyrillicCapitalExponent", "1\u04155", "100000"},
+        TextCase{"CyrillicExponentSigned", "25\u0415-3", "0.025"},
+        TextCase{"CyrillicExponentWithoutDigitsIgnored", "2\u0435\u0434", "2"},
+        TextCase{"GroupedWithThinSpace", "1\u2009000\u2009000", "1000000"},
+        TextCase{"GroupedWithFigureSpace", "12\u2007345,5", "12345.5"},
+        TextCase{"GroupedWithNarrowNoBreakSpace", "7\u202F000", "7000"},
+        TextCase{"LeadingThinAndFigureSpaces", "\u2009\u20075", "5"},
+        TextCase{"HyphenAsMinus", "\u20103", "-3"},
+        TextCase{"NonBreakingHyphenAsMinus", "\u20113", "-3"},
+        TextCase{"FigureDashAsMinus", "\u20123", "-3"},
+        TextCase{"EnDashAsMinus", "\u20132,5", "-2.5"},
+        TextCase{"EnDashInExponent", "1e\u20133", "0.001"},
+        TextCase{"EmDashIsNoSign", "\u20143", "0"},
+        TextCase{"BlankInsideExponentEndsIt", "1e 3", "1"},
+        TextCase{"LargestDouble", "1.7976931348623157e308", "1.7976931348623157e308"},
+        TextCase{"BelowSmallestDoubleIsZero", "2e-324", "0"},
+        TextCase{"JustBelowSmallestDoubleIsZero", "4.9406564584124654e-324", "0"},
+        TextCase{"JustAboveSmallestDoubleKept", "4.9406564584124655e-324",
+                 "4.9406564584124655e-324"},
+        TextCase{"FarBelowIsZero", "1e-99999999999999999999", "0"},
+        TextCase{"ZeroWithHugeExponent", "0e99999999999", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueOfTextOverflow, BeyondTheLargestDoubleRaisesOverflow) {
-    for (const char* text : {"1e400", "-1e309", "1.7976931348623159e308", "1e99999999999999999999",
+    // 1,79769313486232E+308 is how the largest double is shown: rounded up, above it.
+    for (const char* text : {"1e400", "-1e309", "1.7976931348623159e308", "1,79769313486232E+308",
+                             "1\u0435400", "\u2013 1e309", "1e99999999999999999999",
                              "180000000000000000000000000000000000000000000000000000000000000000"
                              "0000000000000000000000000000000000000000000000000000000000000000000"
                              "0000000000000000000000000000000000000000000000000000000000000000000"
                              "0000000000000000000000000000000000000000000000000000000000000000000"
                              "00000000000000000000000000000000000000000000"}) {
-        try {
-            valueOfText(text);
-            ADD_FAILURE() << text << " did not overflow";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number(), 6);
-            EXPECT_EQ(error.description(), "Переполнение");
-        }
+        EXPECT_THROW(valueOfText(text), CoefficientOverflow) << text;
     }
 }
 
-TEST(ValueOfTextLimits, LongestFieldTextIsReadQuickly) {
+// The longest texts a field holds (32767 characters); how long they take is measured by
+// find_roots_bench.
+TEST(ValueOfTextLimits, LongestFieldTexts) {
     const std::string digits(32767, '7');
     const std::string fraction = "0," + std::string(32765, '3');
-    EXPECT_THROW(valueOfText(digits), RuntimeError);
-    EXPECT_FALSE(valueOfText(fraction).isZero());
+    EXPECT_THROW(valueOfText(digits), CoefficientOverflow);
+    EXPECT_EQ(exactValue(valueOfText(fraction)), rationalOf("0." + std::string(32765, '3')));
     EXPECT_TRUE(valueOfText(std::string(32767, ' ')).isZero());
-    if (!test::kSanitized) {
-        EXPECT_LT(test::fastestOf(3, [&] { valueOfText(fraction); }),
-                  std::chrono::milliseconds(50));
-    }
 }
 
 struct NearestCase {

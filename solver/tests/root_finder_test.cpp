@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "exact_check.h"
 #include "solver/root_finder.h"
-#include "solver/runtime_error.h"
-#include "timing.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 namespace velmorix {
@@ -101,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "-0,001"},
         Equation{"c_below_the_doubles_counts_as_zero", "1", "0", "-1e-600", RootKind::TwoRoots, "0",
                  "0"},
+        Equation{"minus_then_no_break_space", "1", "-\u00A05", "6", RootKind::TwoRoots, "3", "2",
+                 1.0},
+        Equation{"en_dash_as_minus", "1", "\u20133", "2", RootKind::TwoRoots, "2", "1", 1.0},
+        Equation{"cyrillic_exponent", "1", "0", "-1\u041512", RootKind::TwoRoots, "1000000",
+                 "-1000000"},
+        Equation{"thin_space_groups_x2_minus_1", "1\u2009000\u2009000", "0", "-1",
+                 RootKind::TwoRoots, "0,001", "-0,001"},
+        Equation{"largest_double_root_shown_rounded_up", "1", "-1,7976931348623157e308", "0",
+                 RootKind::TwoRoots, "1,79769313486232E+308", "0", HUGE_VAL},
         Equation{"tie_rounds_away_from_zero", "-1", "0.1234567890123455", "0", RootKind::TwoRoots,
                  "0", "0,123456789012346"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -109,31 +115,10 @@ TEST(SolveOverflow, CoefficientBeyondTheDoublesRaisesOverflow) {
     for (const auto& [a, b, c] : {std::array<std::string, 3>{"1e400", "1", "1"},
                                   std::array<std::string, 3>{"1", "-1e309", "1"},
                                   std::array<std::string, 3>{"1", "1", "1e400"},
-                                  std::array<std::string, 3>{"", "2", "1e400"}}) {
-        try {
-            findRoots(a, b, c);
-            ADD_FAILURE() << a << ", " << b << ", " << c << " did not overflow";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number(), 6);
-            EXPECT_EQ(error.description(), "Переполнение");
-        }
-    }
-}
-
-TEST(SolveTime, LongestFieldTextsSolveWellWithinAnInstant) {
-    const std::string longFraction = "0," + std::string(32765, '7');
-    const std::string longInteger = std::string(308, '9') + "," + std::string(32458, '3');
-    const std::array<std::array<std::string, 3>, 3> inputs = {{
-        {longFraction, "-3", "0," + std::string(32765, '1')},
-        {longInteger, longInteger, "1e-300"},
-        {"4,9406564584124655e-324", longFraction, "-1,7e308"},
-    }};
-    for (const auto& [a, b, c] : inputs) {
-        EXPECT_EQ(findRoots(a, b, c).kind, RootKind::TwoRoots);
-        if (!test::kSanitized) {
-            EXPECT_LT(test::fastestOf(3, [&] { findRoots(a, b, c); }),
-                      std::chrono::milliseconds(50));
-        }
+                                  std::array<std::string, 3>{"", "2", "1e400"},
+                                  // the largest root shown, typed back
+                                  std::array<std::string, 3>{"1", "1,79769313486232E+308", "1"}}) {
+        EXPECT_THROW(findRoots(a, b, c), CoefficientOverflow) << a << ", " << b << ", " << c;
     }
 }
 
@@ -176,6 +161,16 @@ std::string randomDecimal(std::mt19937_64& rng, int maxExponent) {
     for (int i = 0; i < n; ++i)
         text += static_cast<char>('0' + digit(rng));
     return text + "e" + std::to_string(exponent(rng));
+}
+
+// The longest texts a field holds (32767 characters); how long they take is measured by
+// find_roots_bench.
+TEST(RootsAgainstThePolynomial, LongestFieldTexts) {
+    const std::string longFraction = "0." + std::string(32765, '7');
+    const std::string longInteger = std::string(308, '9') + "." + std::string(32458, '3');
+    expectRoundedRoots(longFraction, "-3", "0." + std::string(32765, '1'));
+    expectRoundedRoots(longInteger, longInteger, "1e-300");
+    expectRoundedRoots("4.9406564584124655e-324", longFraction, "-1.7e308");
 }
 
 TEST(RootsAgainstThePolynomial, RandomDecimalCoefficients) {

@@ -36,7 +36,7 @@ TEST(SolveLines, OneOutputLinePerInputLine) {
               "NeedCoefficients\ta=Введите а\tb=Введите b\n"
               "Linear\tx1=-2\tx2=Один корень\n"
               "NoRealRoots\tx1=Нет корней\tx2=Нет корней\n"
-              "error\t6\tПереполнение\n"
+              "Overflow\n"
               "TwoRoots\tx1=0\tx2=0\n");
 }
 

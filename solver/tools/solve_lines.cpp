@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reads lines of "a<TAB>b<TAB>c" and writes, for each, what Solve would put into the fields.
+// Reads lines of "a<TAB>b<TAB>c" and writes, for each, what Solve would put into the fields,
+// or "Overflow" when a coefficient is beyond the doubles.
 #include "solver/root_finder.h"
-#include "solver/runtime_error.h"
 
 #include <array>
 #include <iostream>
@@ -58,8 +58,8 @@ int main() {
             printField("x1", update.x1);
             printField("x2", update.x2);
             std::cout << '\n';
-        } catch (const velmorix::RuntimeError& error) {
-            std::cout << "error\t" << error.number() << '\t' << error.description() << '\n';
+        } catch (const velmorix::CoefficientOverflow&) {
+            std::cout << "Overflow\n";
         }
     }
     return 0;
