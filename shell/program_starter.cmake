@@ -3,9 +3,7 @@
 target_sources(velmorix_shell PRIVATE program_starter.cpp program_starter.h)
 
 if(BUILD_TESTING)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
   add_executable(program_starter_test tests/program_starter_test.cpp)
-  set_target_properties(program_starter_test PROPERTIES AUTOMOC ON)
   target_link_libraries(program_starter_test PRIVATE velmorix_shell velmorix_test_support)
   velmorix_warnings(program_starter_test)
   add_test(NAME shell.program_starter COMMAND program_starter_test)

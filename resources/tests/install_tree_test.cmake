@@ -11,7 +11,11 @@ endif()
 set(expected
   bin/velmorix
   share/applications/${APP_ID}.desktop
-  share/metainfo/${APP_ID}.metainfo.xml)
+  share/metainfo/${APP_ID}.metainfo.xml
+  share/man/man1/velmorix.1.gz
+  share/man/ru/man1/velmorix.1.gz
+  share/doc/velmorix/copyright
+  share/doc/velmorix/changelog.gz)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
