@@ -19,7 +19,8 @@ namespace velmorix {
 #if defined(Q_OS_WIN)
 
 void startCalculator() {
-    // The calculator of old Windows; every Windows since XP keeps it in the system folder.
+    // The program's calculator path; where nothing is there, the calculator that Windows
+    // keeps in its system folder.
     QString path = QStringLiteral("C:\\WINDOWS\\CALC.EXE");
     if (!QFileInfo::exists(path)) {
         wchar_t folder[MAX_PATH];

@@ -18,8 +18,8 @@
 namespace velmorix {
 namespace {
 
-// Designer stores whole points only; these captions are drawn in the classic
-// 8.25 pt and 13.5 pt sizes.
+// Designer stores whole points only; the layout sets these captions in 8.25 pt and
+// 13.5 pt.
 void setPointSize(QWidget* widget, qreal points) {
     QFont font = widget->font();
     font.setPointSizeF(points);

@@ -11,8 +11,8 @@ void installFontSubstitutes() {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
                               QStringLiteral("Microsoft Sans Serif"));
 #else
-    // Debian's fonts-liberation2: metric-compatible with Arial, the TrueType twin of
-    // MS Sans Serif.
+    // Liberation Sans (Debian's fonts-liberation2), metric-compatible with Arial. The
+    // layout tests measure every caption in it and find that each fits its control.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 #endif
 }

@@ -3,9 +3,10 @@
 
 namespace velmorix {
 
-// The window layouts name the classic "MS Sans Serif". Where that font is missing, the
-// closest metric font stands in for it; without this, fontconfig would pick a wider face
-// and clip the captions. Call once the application object exists.
+// The window layouts set their captions in "MS Sans Serif". Where that font is missing,
+// a face in which every caption has been measured to fit stands in for it; without this,
+// fontconfig would pick its default sans face (DejaVu Sans on Debian), which is wider.
+// Call once the application object exists.
 void installFontSubstitutes();
 
 } // namespace velmorix

@@ -91,7 +91,8 @@ private slots:
             for (auto group : {QPalette::Active, QPalette::Inactive})
                 QCOMPARE(widget->palette().color(group, QPalette::WindowText), QColor(Qt::black));
 
-        // Every control has the box's 8 pt font, the metric twin of MS Sans Serif.
+        // Every control has the box's 8 pt font, drawn in the face its captions are
+        // measured to fit in below.
         const QFontInfo font(widget->font());
         QCOMPARE(font.family(), QString("Liberation Sans"));
         QCOMPARE(font.pointSize(), 8);

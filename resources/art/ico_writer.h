@@ -8,7 +8,8 @@
 
 namespace velmorix::art {
 
-// The sixteen colours every Windows display can show, in their classic order.
+// The sixteen colours of the Windows 4-bit palette: the eight dark ones, light grey, then
+// dark grey and the seven bright ones, in the order an icon's palette lists them.
 QList<QRgb> windowsSixteenColours();
 
 // Packs square images into one .ico file, each stored as a 4-bit bitmap with the
