@@ -5,6 +5,7 @@
 #include "shell/runtime_error.h"
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ namespace velmorix {
 
 #if defined(Q_OS_WIN)
 
-void startCalculator() {
+void startCalculator(const QProcessEnvironment& environment) {
     // The program's calculator path; where nothing is there, the calculator that Windows
     // keeps in its system folder.
     QString path = QStringLiteral("C:\\WINDOWS\\CALC.EXE");
@@ -29,7 +30,7 @@ void startCalculator() {
             throw RuntimeError(ErrorNumber::FileNotFound, path);
         path = QString::fromWCharArray(folder, int(length)) + QStringLiteral("\\calc.exe");
     }
-    startProgram(path);
+    startProgram(path, {}, environment);
 }
 
 #else
@@ -49,13 +50,13 @@ const Calculator kCalculators[] = {
 
 } // namespace
 
-void startCalculator() {
+void startCalculator(const QProcessEnvironment& environment) {
     QStringList names;
     for (const Calculator& calculator : kCalculators) {
         const QString name = QString::fromLatin1(calculator.program);
         const QString path = QStandardPaths::findExecutable(name);
         if (!path.isEmpty()) {
-            startProgram(path, calculator.arguments);
+            startProgram(path, calculator.arguments, environment);
             return;
         }
         names << name;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmorix {
 namespace {
@@ -33,9 +34,9 @@ void write(QLineEdit* field, const std::optional<std::string>& text) {
 
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(QProcessEnvironment userEnvironment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::Form1>()) {
+      ui(std::make_unique<Ui::Form1>()), userEnvironment(std::move(userEnvironment)) {
     ui->setupUi(this);
     setPointSize(ui->Label1, 8.25);
     setPointSize(ui->Command3, 13.5);
@@ -81,7 +82,7 @@ void Form1::openAbout() {
 void Form1::launchCalculator() {
     // The one handler that traps its own errors: the user sees the bare description.
     try {
-        velmorix::startCalculator();
+        velmorix::startCalculator(userEnvironment);
     } catch (const RuntimeError& e) {
         showMessage(this, QString::fromStdString(e.description()));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QWidget>
 
 #include <memory>
@@ -17,7 +18,10 @@ class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // Programs the window starts (the calculator) get `userEnvironment`: the environment
+    // the user started Velmorix with, not the variables it set for itself.
+    explicit Form1(QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment(),
+                   QWidget* parent = nullptr);
     ~Form1() override;
 
     Form1(const Form1&) = delete;
@@ -34,6 +38,7 @@ private:
     void launchCalculator();
 
     std::unique_ptr<Ui::Form1> ui;
+    QProcessEnvironment userEnvironment;
     double radicand = 0.0;
 };
 

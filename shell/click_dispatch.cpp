@@ -4,6 +4,7 @@
 #include "shell/message_box.h"
 #include "shell/runtime_error.h"
 
+#include <QApplication>
 #include <QString>
 
 #include <exception>
@@ -32,6 +33,11 @@ void runHandler(QWidget* form, const std::function<void()>& handler) noexcept {
         // Only the report itself can fail here (no memory for a message box): the click
         // is lost, but the program goes on rather than dying inside the event loop.
     }
+}
+
+bool formTakesInput(const QWidget* form) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || modal == form->window() || modal->isAncestorOf(form);
 }
 
 } // namespace velmorix

@@ -2,6 +2,7 @@
 // Start-up: identity first, then the main window; the program ends when it is closed.
 #include "main_window/form1.h"
 #include "resources/application_icon.h"
+#include "shell/accessibility.h"
 #include "shell/display_check.h"
 #include "shell/fonts.h"
 #include "shell/session_bus.h"
@@ -9,16 +10,26 @@
 #include "velmorix/version.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    if (!velmorix::displayAvailable()) {
-        std::fputs(velmorix::noDisplayMessage(argc > 0 ? argv[0] : nullptr).c_str(), stderr);
+    // Taken before start-up sets anything for the program itself: what the calculator gets.
+    const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
+    const velmorix::DisplayFacts display = velmorix::readDisplayFacts();
+    const velmorix::PlatformChoice platform = velmorix::choosePlatform(display);
+    if (platform.verdict != velmorix::DisplayVerdict::Run) {
+        std::fputs(velmorix::refusalMessage(platform.verdict, display, argc > 0 ? argv[0] : nullptr)
+                       .c_str(),
+                   stderr);
         return 1;
     }
+    if (!platform.platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform.platform));
     QCoreApplication::setApplicationName(QString::fromUtf8(velmorix::kApplicationTitle));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(velmorix::kVersion));
     // Every window of the program paints with the raster engine. Probing for OpenGL at
@@ -30,7 +41,9 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORIX_APP_ID));
     velmorix::installFontSubstitutes();
 
-    velmorix::Form1 form;
+    velmorix::installAccessibleRoles();
+
+    velmorix::Form1 form(userEnvironment);
     velmorix::keepOffTaskbar(form);
     form.show();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.

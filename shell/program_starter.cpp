@@ -52,7 +52,20 @@ QString commandLine(const QString& path, const QStringList& arguments) {
     return line;
 }
 
-void start(const QString& path, const QStringList& arguments) {
+// CreateProcess wants NAME=value strings one after the other, each ended by a null, and
+// one more null after the last.
+std::wstring environmentBlock(const QProcessEnvironment& environment) {
+    std::wstring block;
+    for (const QString& entry : environment.toStringList()) {
+        block += entry.toStdWString();
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
+void start(const QString& path, const QStringList& arguments,
+           const QProcessEnvironment& environment) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -60,8 +73,10 @@ void start(const QString& path, const QStringList& arguments) {
     PROCESS_INFORMATION process{};
     std::wstring application = QDir::toNativeSeparators(path).toStdWString();
     std::wstring line = commandLine(path, arguments).toStdWString();
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    std::wstring variables = environmentBlock(environment);
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
+                        CREATE_UNICODE_ENVIRONMENT, variables.data(), nullptr, &startup,
+                        &process)) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             throw fileNotFound(path);
@@ -74,9 +89,14 @@ void start(const QString& path, const QStringList& arguments) {
 
 #else
 
-void start(const QString& path, const QStringList& arguments) {
+void start(const QString& path, const QStringList& arguments,
+           const QProcessEnvironment& environment) {
     // startDetached runs the file itself (fork and exec), never /bin/sh -c.
-    if (!QProcess::startDetached(path, arguments))
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    if (!process.startDetached())
         throw cannotStart(path);
 }
 
@@ -84,12 +104,13 @@ void start(const QString& path, const QStringList& arguments) {
 
 } // namespace
 
-void startProgram(const QString& path, const QStringList& arguments) {
+void startProgram(const QString& path, const QStringList& arguments,
+                  const QProcessEnvironment& environment) {
     const QFileInfo file(path);
     if (!file.isFile())
         throw fileNotFound(path);
     // An absolute path, so that nothing is looked up on PATH behind the caller's back.
-    start(file.absoluteFilePath(), arguments);
+    start(file.absoluteFilePath(), arguments, environment);
 }
 
 } // namespace velmorix

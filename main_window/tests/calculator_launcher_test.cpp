@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,7 +82,7 @@ private slots:
         for (const QString& name : notExecutable)
             installStandIn(name, false);
 
-        velmorix::startCalculator();
+        velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
 
         const bool launched = QTest::qWaitFor([this] { return !starts().isEmpty(); });
         // First, as a shell that ran the path's commands never started the stand-in.
@@ -98,7 +99,7 @@ private slots:
     void eachCallStartsOneMore() {
         installStandIn("gnome-calculator");
         for (int call = 1; call <= 3; ++call) {
-            velmorix::startCalculator();
+            velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
             QTRY_COMPARE(starts().size(), call);
         }
         QTest::qWait(200); // and no start arrives late
@@ -121,7 +122,7 @@ private slots:
         qputenv("PATH", path.isEmpty() ? QByteArray() : bin_.toLocal8Bit());
 
         try {
-            velmorix::startCalculator();
+            velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
             QFAIL("no calculator, yet no error");
         } catch (const velmorix::RuntimeError& error) {
             QCOMPARE(error.number(), 53);

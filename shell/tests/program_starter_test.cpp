@@ -45,7 +45,7 @@ private slots:
         const StartLog log(dir.filePath("starts.log"));
         QVERIFY(log.installStandIn(program));
 
-        velmorix::startProgram(program, arguments);
+        velmorix::startProgram(program, arguments, QProcessEnvironment::systemEnvironment());
 
         const bool started = QTest::qWaitFor([&log] { return !log.starts().isEmpty(); });
         // A shell runs what follows ';', '|' or '&&' once the program has started, so the
@@ -75,7 +75,7 @@ private slots:
         plain.close();
         const QString path = dir.filePath(file);
         try {
-            velmorix::startProgram(path);
+            velmorix::startProgram(path, {}, QProcessEnvironment::systemEnvironment());
             QFAIL("started what cannot run");
         } catch (const velmorix::RuntimeError& error) {
             QCOMPARE(error.number(), number);
