@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Starts a program on the current X display and watches its window from outside:
 // how long after exec the window is mapped, how much memory the process peaked at,
-// and, when asked, ends it through the window (a click, or the window manager's close).
+// and, when asked, ends it through the window (clicks, or the window manager's close).
 //
-//   window_probe [--click X,Y | --close] [--delay MS] -- program [args...]
+//   window_probe [--click X,Y ... | --close] [--delay MS] -- program [args...]
+//
+// Several --click options click in turn, --delay apart.
 //
 // Prints "map_ms=… vmhwm_kib=… maxrss_kib=… exit=…" on one line. Exit status 0 when
 // the window appeared and the program, once ended, exited with status 0.
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,7 @@ struct FreeDeleter {
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Options {
-    std::optional<std::pair<int, int>> click;
+    std::vector<std::pair<int, int>> clicks;
     bool close = false;
     int delayMs = 200;
     char** command = nullptr;
@@ -60,7 +63,7 @@ std::optional<Options> parse(int argc, char** argv) {
             int y = 0;
             if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2)
                 return std::nullopt;
-            options.click = {x, y};
+            options.clicks.emplace_back(x, y);
         } else if (arg == "--delay" && i + 1 < argc) {
             options.delayMs = std::atoi(argv[++i]);
         } else {
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s [--click X,Y | --close] [--delay MS] -- program [args...]\n",
+                     "usage: %s [--click X,Y ... | --close] [--delay MS] -- program [args...]\n",
                      argv[0]);
         return 2;
     }
@@ -186,11 +189,14 @@ int main(int argc, char** argv) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(options->delayMs));
     const long hwm = vmHwmKib(pid);
-    if (options->click)
-        click(c, root, *window, options->click->first, options->click->second);
-    else if (options->close)
+    for (std::size_t i = 0; i < options->clicks.size(); ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(options->delayMs));
+        click(c, root, *window, options->clicks[i].first, options->clicks[i].second);
+    }
+    if (options->close)
         askToClose(c, *window);
-    else
+    else if (options->clicks.empty())
         kill(pid, SIGTERM);
 
     rusage usage{};
@@ -198,6 +204,6 @@ int main(int argc, char** argv) {
     std::printf("map_ms=%.1f vmhwm_kib=%ld maxrss_kib=%ld exit=%s\n", mapMs, hwm, usage.ru_maxrss,
                 exitCode ? std::to_string(*exitCode).c_str() : "timeout");
     xcb_disconnect(c);
-    const bool endedByUs = !options->click && !options->close;
+    const bool endedByUs = options->clicks.empty() && !options->close;
     return exitCode && (*exitCode == 0 || endedByUs) ? 0 : 1;
 }

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Wayland sessions under a headless Weston started here. With WAYLAND_DISPLAY alone the
+# program runs natively: it must open its main window as a Wayland toplevel with its title
+# and fixed size, and draw it. With an X display too (XWayland, here an Xvfb), even in a
+# session that calls itself Wayland, it must open its window on X11 and never speak
+# Wayland. Exit status 77 (skipped) when Weston itself cannot start.
+# Usage: wayland_sessions.sh PROGRAM WORK_DIR
+set -uo pipefail
+program=$1 work=$2
+rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+runtime=$(cd "$work/runtime" && pwd)
+socket=velmorix-test
+
+XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --no-config \
+  --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+weston=$!
+pid=
+xserver=
+finish() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
+  kill "$weston" 2>/dev/null && wait "$weston" 2>/dev/null
+}
+trap finish EXIT
+
+for _ in $(seq 200); do
+  [ -S "$runtime/$socket" ] && break
+  kill -0 "$weston" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -S "$runtime/$socket" ]; then
+  echo "SKIP: Weston did not start:"
+  tail -n 20 "$work/weston.log"
+  exit 77
+fi
+
+# The client's side of the protocol shows what the program asked the compositor for.
+env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+  WAYLAND_DEBUG=client "$program" 2>"$work/protocol.log" &
+pid=$!
+
+wanted=(
+  'xdg_toplevel@[0-9]+\.set_title\("Решение квадратных уравнений"\)'
+  'xdg_toplevel@[0-9]+\.set_min_size\(402, 244\)'
+  'xdg_toplevel@[0-9]+\.set_max_size\(402, 244\)'
+  'wl_surface@[0-9]+\.attach\(wl_buffer@'
+)
+for _ in $(seq 400); do
+  missing=0
+  for pattern in "${wanted[@]}"; do
+    grep -qE "$pattern" "$work/protocol.log" || missing=1
+  done
+  [ $missing -eq 0 ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"
+  status=$?
+  if [ $status -eq 1 ] && grep -q "Qt's Wayland plugin is not installed" "$work/protocol.log"; then
+    echo "skipped: Wayland alone: no Wayland plugin for Qt here, and the program said so"
+  else
+    echo "FAIL: the program ended by itself (status $status) on Wayland:"
+    grep -v '^\[' "$work/protocol.log" | tail -n 20
+    exit 1
+  fi
+else
+  for pattern in "${wanted[@]}"; do
+    if ! grep -qE "$pattern" "$work/protocol.log"; then
+      echo "FAIL: no $pattern within 20 s:"
+      grep -v '^\[' "$work/protocol.log" | tail -n 20
+      exit 1
+    fi
+  done
+  echo "ok: Wayland alone: a native window, titled, 402 x 244 and drawn"
+  kill "$pid" && wait "$pid" 2>/dev/null
+fi
+pid=
+
+# Xvfb on the first free display; it writes the number it took to file descriptor 3.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+xserver=$!
+exec 3>&-
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+display=:$(head -n 1 "$work/display")
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime"   WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$program" 2>"$work/protocol-xwayland.log" &
+pid=$!
+for _ in $(seq 400); do
+  xwininfo -display "$display" -root -tree 2>/dev/null | grep -q ' 402x244+' && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! xwininfo -display "$display" -root -tree 2>/dev/null | grep -q ' 402x244+'; then
+  echo "FAIL: with DISPLAY and WAYLAND_DISPLAY, no 402 x 244 window on the X display"
+  tail -n 20 "$work/protocol-xwayland.log"
+  exit 1
+fi
+if grep -q 'xdg_toplevel' "$work/protocol-xwayland.log"; then
+  echo "FAIL: with DISPLAY set the program opened a native Wayland window"
+  exit 1
+fi
+echo "ok: Wayland session with XWayland: the window is on X11"
