@@ -6,8 +6,12 @@
 #include "solver/coefficient_overflow.h"
 #include "test_support/message_box_watcher.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +21,8 @@
 using velmorix::testing::MessageBoxWatcher;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+using Press = std::function<void(QAbstractButton*)>;
+Q_DECLARE_METATYPE(Press)
 
 namespace {
 
@@ -101,6 +107,51 @@ private slots:
         QTest::mouseClick(form.button(), Qt::LeftButton);
         QVERIFY(ran);
         QVERIFY(watcher.seen().empty());
+    }
+
+    // Every way a button can be pressed: Qt blocks the mouse and the keyboard of a window
+    // behind a modal box, but a screen reader's press and a click from code reach the button.
+    void noHandlerRunsBehindAModalBox_data() {
+        QTest::addColumn<Press>("press");
+        QTest::newRow("mouse event sent to the button")
+            << Press([](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); });
+        QTest::newRow("space bar sent to the button")
+            << Press([](QAbstractButton* b) { QTest::keyClick(b, Qt::Key_Space); });
+        QTest::newRow("screen reader's press action") << Press([](QAbstractButton* b) {
+            QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        });
+        QTest::newRow("click() from code") << Press([](QAbstractButton* b) { b->click(); });
+    }
+
+    void noHandlerRunsBehindAModalBox() {
+        QFETCH(Press, press);
+        Probe form([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &box, [&] {
+            press(form.button());
+            QTest::qWait(300); // a screen reader's press lands 100 ms later
+            box.accept();
+        });
+        box.exec();
+        QCOMPARE(form.runs(), 0);
+
+        // Once the box is closed, the same press works.
+        press(form.button());
+        QTRY_COMPARE(form.runs(), 1);
+    }
+
+    void theModalBoxItselfTakesClicks() {
+        Probe form([] {});
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.button()->click();
+        QCOMPARE(form.runs(), 1);
     }
 
     void messageBoxHasPromptOneOkAndTheTitle() {

@@ -57,6 +57,36 @@ private slots:
         QCOMPARE(log.starts(), QList<QStringList>{QStringList{program} + arguments});
     }
 
+    // The program gets the environment it is given and nothing of this process's own.
+    void environmentArrivesAsGiven() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath("recorder");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nenv > env.tmp\nmv env.tmp env\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("VELMORIX_ONLY_HERE", "this process's own");
+
+        QProcessEnvironment environment;
+        environment.insert("PATH", "/usr/bin:/bin");
+        environment.insert("VELMORIX_GIVEN", "two words; $HOME");
+        velmorix::startProgram(program, {}, environment);
+
+        QTRY_VERIFY(QFile::exists(dir.filePath("env")));
+        QFile recorded(dir.filePath("env"));
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QStringList received = QString::fromUtf8(recorded.readAll()).split('\n');
+        QVERIFY(received.contains("VELMORIX_GIVEN=two words; $HOME"));
+        QVERIFY(received.contains("PATH=/usr/bin:/bin"));
+        for (const QString& variable : received)
+            QVERIFY2(!variable.startsWith("VELMORIX_ONLY_HERE=") &&
+                         !variable.startsWith("QT_QPA_PLATFORM="),
+                     qPrintable(variable));
+        qunsetenv("VELMORIX_ONLY_HERE");
+    }
+
     void failures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("number");
