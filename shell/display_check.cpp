@@ -30,6 +30,8 @@ bool onlyX11(const std::string& platforms) {
     return true;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+
 std::optional<std::string> variable(const char* name) {
     if (!qEnvironmentVariableIsSet(name))
         return std::nullopt;
@@ -65,6 +67,8 @@ bool waylandSocketExists(const std::optional<std::string>& name) {
     std::error_code error;
     return std::filesystem::is_socket(socket, error);
 }
+
+#endif
 
 std::string shown(const std::optional<std::string>& value) {
     return value ? *value : std::string();
