@@ -6,7 +6,8 @@ dbus-run-session gives it; turns the screen-reader switch on as Orca does; then 
 every control by its accessible name, types through EditableText, presses buttons
 through Action and reads the results through Text.
 
-Usage: dbus-run-session -- python3 accessibility_test.py PROGRAM
+Usage: dbus-run-session -- python3 accessibility_test.py PROGRAM [--dump]
+With --dump it also prints the tree, as a screen reader sees it, of each window it meets.
 """
 
 import os
@@ -138,6 +139,24 @@ def descendants(root):
 
 
 failures = []
+dumping = False
+
+
+def dump(accessible, depth=0):
+    """Role, name, states of note and relations of `accessible` and all below it."""
+    if not dumping:
+        return
+    noted = sorted(states(accessible) & {"modal", "focused", "editable"})
+    relations = []
+    for relation in accessible.getRelationSet():
+        kind = relation.getRelationType().value_nick
+        relations += [f"{kind} {relation.getTarget(i).name!r}"
+                      for i in range(relation.getNTargets())]
+    print("  " * depth + f"{accessible.getRoleName()} {accessible.name!r}"
+          + (f" [{', '.join(noted)}]" if noted else "")
+          + (f" ({'; '.join(relations)})" if relations else ""))
+    for i in range(accessible.childCount):
+        dump(accessible.getChildAtIndex(i), depth + 1)
 
 
 def check(condition, message):
@@ -186,7 +205,9 @@ def press_behind(program, box, main, fields, expected):
 
 
 def main():
+    global dumping
     program_path = sys.argv[1]
+    dumping = "--dump" in sys.argv[2:]
     server, display = start_x_server()
     os.environ["DISPLAY"] = display
     program = None
@@ -198,6 +219,7 @@ def main():
             form = wait_for("the main window",
                             lambda: program.window("frame") or program.window("filler"))
             check(form.name == MAIN_TITLE, f"main window is named {form.name!r}")
+            dump(form)
             check_main_window(form)
 
             a, b, c, x1, x2 = (find(form, name, "text") for name in (
@@ -218,6 +240,7 @@ def main():
 
             press(find(form, "О программе", "push button"))
             about = wait_for("the About box", lambda: program.window("dialog"))
+            dump(about)
             check(about.name == "About MyApp", f"About box is named {about.name!r}")
             check("modal" in states(about), f"About box states {sorted(states(about))}")
             emblem = [o for o in descendants(about) if o.getRoleName() == "image"]
@@ -228,6 +251,7 @@ def main():
             expected = ("1e400", "0", "-4", "2", "1")
             press(solve)
             overflow = wait_for("the overflow message", lambda: program.window("alert"))
+            dump(overflow)
             check("modal" in states(overflow), f"message box states {sorted(states(overflow))}")
             for child in descendants(overflow):
                 check(child.name != "" or child.childCount > 0,
