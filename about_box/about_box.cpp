@@ -2,14 +2,25 @@
 #include "about_box/about_box.h"
 
 #include "about_box/frm_about.h"
+#include "shell/fixed_window.h"
 #include "shell/taskbar.h"
+
+#include <QWindow>
 
 namespace velmorix {
 
-void openAboutBox() {
+void openAboutBox(QWidget* owner) {
     // Loaded afresh for every opening and discarded when OK closes it.
     FrmAbout dialog;
     keepOffTaskbar(dialog);
+    holdFixed(dialog);
+    // Transient for the main window, not for Qt's hidden group leader: managers keep the
+    // box above its owner, and some (mutter) list a modal dialog without an owner in the
+    // taskbar whatever it asks. The box has no parent widget, so it keeps its own font.
+    if (QWindow* ownerWindow = owner != nullptr ? owner->window()->windowHandle() : nullptr) {
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(ownerWindow);
+    }
     dialog.exec();
 }
 

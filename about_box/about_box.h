@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QWidget;
+
 namespace velmorix {
 
-// Shows the About box modally; returns once the user has closed it.
-void openAboutBox();
+// Shows the About box modally over the owner's window; returns once the user has closed
+// it. The owner keeps the box above it and out of the taskbar.
+void openAboutBox(QWidget* owner = nullptr);
 
 } // namespace velmorix

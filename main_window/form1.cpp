@@ -76,7 +76,7 @@ void Form1::exit() {
 }
 
 void Form1::openAbout() {
-    openAboutBox();
+    openAboutBox(this);
 }
 
 void Form1::launchCalculator() {

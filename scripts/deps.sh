@@ -9,6 +9,7 @@ case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
+                openbox icewm xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland) ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;

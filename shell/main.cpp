@@ -4,6 +4,7 @@
 #include "resources/application_icon.h"
 #include "shell/accessibility.h"
 #include "shell/display_check.h"
+#include "shell/fixed_window.h"
 #include "shell/fonts.h"
 #include "shell/session_bus.h"
 #include "shell/taskbar.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
 
     velmorix::Form1 form(userEnvironment);
     velmorix::keepOffTaskbar(form);
+    velmorix::holdFixed(form);
     form.show();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });

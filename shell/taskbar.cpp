@@ -7,11 +7,10 @@
 #include <QWindow>
 #include <qt_windows.h>
 #elif defined(VELMORIX_HAVE_XCB)
-#include <QGuiApplication>
-#include <xcb/xcb.h>
+#include "shell/x11_atoms.h"
 
-#include <array>
-#include <cstdlib>
+#include <QGuiApplication>
+
 #include <string_view>
 #endif
 
@@ -31,27 +30,6 @@ void keepOffTaskbar(QWidget& window) {
 
 #elif defined(VELMORIX_HAVE_XCB)
 
-namespace {
-
-// Interns the atoms with one round trip to the server for all of them.
-template <std::size_t N>
-std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* connection,
-                                      const std::array<std::string_view, N>& names) {
-    std::array<xcb_intern_atom_cookie_t, N> cookies{};
-    for (std::size_t i = 0; i < N; ++i)
-        cookies[i] =
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(names[i].size()), names[i].data());
-    std::array<xcb_atom_t, N> atoms{};
-    for (std::size_t i = 0; i < N; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-    }
-    return atoms;
-}
-
-} // namespace
-
 void keepOffTaskbar(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -60,7 +38,7 @@ void keepOffTaskbar(QWidget& window) {
     // A window manager reads _NET_WM_STATE when the window is mapped; Qt merges its own
     // states into what it finds there, so the hint must be in place before show().
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto [state, skipTaskbar] = internAtoms<2>(
+    const auto [state, skipTaskbar] = x11::internAtoms<2>(
         connection, {std::string_view("_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"});
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
         return;

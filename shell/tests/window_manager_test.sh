@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program under a real window manager on a virtual screen of its own: the
+# hints the windows give the manager, minimize, resize, maximize and full-screen
+# requests undone within a second, the About box owned by the main window and modal,
+# and close requests acting as EXIT and OK. Works with any X11 window manager; the
+# suite runs it under openbox and icewm.
+# Usage: window_manager_test.sh PROGRAM WINDOW_MANAGER [ARGS...]
+set -euo pipefail
+program=$1
+shift
+manager=("$@")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+now_ms() { date +%s%3N; }
+
+# Polls a command until it succeeds, for up to $1 milliseconds.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$(($(now_ms) + limit))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
+# A virtual screen on a display number the server picks itself, so that runs in
+# parallel never meet.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 10000 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+mkdir -p "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home"
+chmod 700 "$work/home"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+
+"${manager[@]}" >"$work/manager.log" 2>&1 &
+pids+=($!)
+manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 10000 manager_ready || fail "${manager[0]} did not start: $(tail -n 5 "$work/manager.log")"
+
+"$program" 2>"$work/program.log" &
+app=$!
+pids+=("$app")
+
+visible_window() { # name
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+# The window, once the manager has put it on the screen in the normal state.
+shown() { # window
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
+}
+find_window() { # name
+  local id=""
+  find_once() { id=$(visible_window "$1") && [ -n "$id" ] && shown "$id"; }
+  wait_for 10000 find_once "$1" || return 1
+  echo "$id"
+}
+main=$(find_window 'Решение квадратных уравнений') || fail "the main window did not appear"
+
+geometry() { # window -> "x y width height" of the client area on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                           /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+size_of() { geometry "$1" | awk '{print $3 "x" $4}'; }
+
+check_hints() { # window size
+  local motif normal
+  motif=$(xprop -id "$1" _MOTIF_WM_HINTS)
+  [[ $motif == *"= 0x3, 0x4, 0xa, 0x0, 0x0" ]] || fail "$1: $motif"
+  normal=$(xprop -id "$1" WM_NORMAL_HINTS)
+  [[ $normal == *"minimum size: ${2/x/ by }"* && $normal == *"maximum size: ${2/x/ by }"* ]] ||
+    fail "$1: min and max size not $2: $normal"
+}
+
+# Normal, on the screen, at its own size, with no state a manager might have added.
+fixed() { # window size
+  local info props
+  info=$(xwininfo -id "$1" 2>/dev/null) && props=$(xprop -id "$1" WM_STATE _NET_WM_STATE) || return 1
+  [[ $info == *"Map State: IsViewable"* && $info == *"Width: ${2%x*}"$'\n'* &&
+     $info == *"Height: ${2#*x}"$'\n'* && $props == *"window state: Normal"* ]] &&
+    ! grep -qE 'HIDDEN|MAXIMIZED|FULLSCREEN' <<<"$props"
+}
+
+# Sends a request and waits until the window is back as it was, at most a second after
+# the request has been sent. The X events on the window tell whether the manager carried the request
+# out at all; a manager that refuses it gets a moment to do so before the check.
+undone_within_a_second() { # window size description request...
+  local window=$1 size=$2 what=$3
+  shift 3
+  local events="$work/events-$window"
+  stdbuf -oL xev -id "$window" -event structure -event property >"$events" 2>/dev/null &
+  local spy=$!
+  pids+=("$spy")
+  # A property of the test's own marks the moment xev listens.
+  xev_listens() {
+    xprop -id "$window" -f _VELMORIX_TEST_MARK 8s -set _VELMORIX_TEST_MARK "$spy"
+    grep -q _VELMORIX_TEST_MARK "$events"
+  }
+  wait_for 5000 xev_listens || fail "xev did not start"
+  local before start
+  before=$(wc -l <"$events")
+  "$@"
+  start=$(now_ms)
+  # Unmapped (iconified) or given another size by the manager.
+  carried_out() {
+    local since
+    since=$(tail -n +"$((before + 1))" "$events")
+    grep -q UnmapNotify <<<"$since" ||
+      grep -A1 '^ConfigureNotify.*synthetic NO' <<<"$since" | grep -oE 'width [0-9]+, height [0-9]+' |
+      grep -qv "width ${size%x*}, height ${size#*x}"
+  }
+  settled() { fixed "$window" "$size" && { carried_out || [ $(($(now_ms) - start)) -ge 300 ]; }; }
+  wait_for 1000 settled || fail "$what was not undone within a second ($(size_of "$window"), $(xprop -id "$window" WM_STATE _NET_WM_STATE | tr -s '\n\t ' ' '))"
+  if carried_out; then
+    echo "ok: $what undone after $(($(now_ms) - start)) ms"
+  else
+    echo "ok: $what refused by the manager"
+  fi
+  kill "$spy" 2>/dev/null || true
+}
+
+net_state() { # window add|remove state...
+  local window=$1 action=$2
+  shift 2
+  wmctrl -i -r "$window" -b "$action,$(IFS=,; echo "$*")"
+}
+
+check_window() { # window size
+  check_hints "$1" "$2"
+  undone_within_a_second "$1" "$2" "minimize" xdotool windowminimize "$1"
+  undone_within_a_second "$1" "$2" "resize to 600×400" xdotool windowsize "$1" 600 400
+  undone_within_a_second "$1" "$2" "maximize" net_state "$1" add maximized_vert maximized_horz
+  undone_within_a_second "$1" "$2" "full screen" net_state "$1" add fullscreen
+}
+
+echo "main window $main under ${manager[0]}"
+check_window "$main" 402x244
+
+# Real clicks through XTest, at the centre of a control given in client coordinates.
+click() { # window x y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+read -r main_x main_y _ _ < <(geometry "$main")
+solve_x=60 solve_y=208 # «Решить!» (Command1: 16,192, 89×33)
+
+# A coefficient that overflows: a click on «Решить!» that gets through shows a message box.
+click "$main" 108 73 # field a
+xdotool type --delay 20 1e400
+about_opens() {
+  click "$main" 332 208 # «О программе»
+  find_window 'About MyApp'
+}
+about=$(about_opens) || fail "the About box did not open"
+echo "About box $about"
+transient=$(xprop -id "$about" WM_TRANSIENT_FOR)
+[ "$(printf '%d' "${transient##* }")" = "$main" ] || fail "About box: $transient, main window $main"
+states=$(xprop -id "$about" _NET_WM_STATE)
+[[ $states == *_NET_WM_STATE_MODAL* ]] || fail "About box not modal: $states"
+[[ $states == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "About box in the taskbar: $states"
+read -r about_x about_y about_w about_h < <(geometry "$about")
+[ "$about_x,$about_y" = "156,129" ] || fail "About box at $about_x,$about_y"
+check_window "$about" 343x216
+
+# «Решить!» must lie outside the About box, or the click below would prove nothing.
+x=$((main_x + solve_x)) y=$((main_y + solve_y))
+if ((x >= about_x && x < about_x + about_w && y >= about_y && y < about_y + about_h)); then
+  fail "«Решить!» at $x,$y lies under the About box"
+fi
+click "$main" "$solve_x" "$solve_y"
+click "$about" 170 179 # OK (cmdOK: 128,168, 84×23)
+gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || ! shown "$1"; }
+wait_for 5000 gone "$about" || fail "OK did not close the About box"
+[ -z "$(visible_window Velmorix)" ] || fail "«Решить!» ran behind the About box"
+echo "ok: a click on «Решить!» behind the About box changed nothing"
+
+# The same click with the About box closed does reach the button.
+click "$main" "$solve_x" "$solve_y"
+message=$(find_window Velmorix) || fail "«Решить!» did not react once the About box was closed"
+xdotool windowactivate --sync "$message" key Return
+wait_for 5000 gone "$message" || fail "the message box did not close"
+
+# Close requests from the manager: OK on the About box, EXIT on the main window.
+about=$(about_opens) || fail "the About box did not open again"
+wmctrl -i -c "$about"
+wait_for 5000 gone "$about" || fail "a close request did not close the About box"
+kill -0 "$app" || fail "a close request on the About box ended the program"
+echo "ok: a close request on the About box acts as OK"
+wmctrl -i -c "$main"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_for 5000 ended || fail "a close request on the main window did not end the program"
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "ok: a close request on the main window ends the program as EXIT does"
