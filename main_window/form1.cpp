@@ -9,6 +9,7 @@
 #include "solver/root_finder.h"
 #include "ui_form1.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QString>
 
@@ -73,6 +74,16 @@ void Form1::clear() {
 void Form1::exit() {
     // With its only window closed, the application quits.
     close();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        // EXIT's own handler closes the window again, from inside the program.
+        event->ignore();
+        ui->Command3->click();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::openAbout() {

@@ -30,6 +30,10 @@ public:
     // b² − 4ac of the last Solve that had one; 0 until then.
     double lastRadicand() const noexcept { return radicand; }
 
+protected:
+    // A close request from the window manager (a close button, Alt+F4) is a click on EXIT.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void solve();
     void clear();
