@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Start-up of the release build on a virtual screen: the time from exec until the main
-# window is mapped, and the process's peak memory (VmHWM) once the window is up.
-# Prints every run and the medians. RUNS (default 15) sets the number of runs;
+# window is mapped, and the process's peak memory (VmHWM) once the window is up. Each run
+# starts the program and then a bare Qt window with as many controls (bare_window), one
+# after the other, so that both meet the same load on the machine.
+# Prints every run, the medians and their ratio. RUNS (default 15) sets the number of runs;
 # VELMORIX_BUILD_DIR picks another build directory than the app preset's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,18 +13,26 @@ build=${VELMORIX_BUILD_DIR:-build/app}
 if [ "$build" = build/app ]; then
   cmake --preset app >/dev/null
 fi
-cmake --build "$build" --target velmorix window_probe -j "$(nproc)"
+cmake --build "$build" --target velmorix window_probe bare_window -j "$(nproc)"
 probe=$build/tools/window_probe
+bare=$build/tools/bare_window
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-# One run first that is not counted: it brings the program and Qt into the page cache.
+# One round first that is not counted: it brings both programs and Qt into the page cache.
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  bash -c '"$1" --close -- "$2" >/dev/null
-           for _ in $(seq "$3"); do "$1" --close -- "$2"; done' _ "$probe" "$build/velmorix" "$runs" \
+  bash -c '"$1" --close -- "$2" >/dev/null && "$1" --close -- "$3" >/dev/null
+           for _ in $(seq "$4"); do
+             echo "velmorix $("$1" --close -- "$2")"
+             echo "bare $("$1" --close -- "$3")"
+           done' _ "$probe" "$build/velmorix" "$bare" "$runs" \
   | tee "$results"
 
-median() { # field
-  sed -n "s/.*$1=\([0-9.]*\).*/\1/p" "$results" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'
+median() { # program field
+  sed -n "s/^$1 .*$2=\([0-9.]*\).*/\1/p" "$results" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'
 }
-echo "median of $runs runs: map $(median map_ms) ms, VmHWM $(median vmhwm_kib) KiB"
+for program in velmorix bare; do
+  echo "$program: median of $runs runs: map $(median "$program" map_ms) ms, VmHWM $(median "$program" vmhwm_kib) KiB"
+done
+awk -v a="$(median velmorix map_ms)" -v b="$(median bare map_ms)" \
+  'BEGIN {printf "velmorix / bare window, time to map: %.3f\n", a / b}'

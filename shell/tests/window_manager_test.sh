@@ -52,7 +52,7 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 "${manager[@]}" >"$work/manager.log" 2>&1 &
 pids+=($!)
 manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10000 manager_ready || fail "${manager[0]} did not start: $(tail -n 5 "$work/manager.log")"
+wait_for 30000 manager_ready || fail "${manager[0]} did not start: $(tail -n 5 "$work/manager.log")"
 
 "$program" 2>"$work/program.log" &
 app=$!
@@ -157,7 +157,10 @@ check_window "$main" 402x244
 click() { # window x y
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
-read -r main_x main_y _ _ < <(geometry "$main")
+# Out of the About box's way, to the lower right of the screen, wherever the manager put it.
+moved() { read -r main_x main_y _ _ < <(geometry "$main") && ((main_x >= 560 && main_y >= 480)); }
+xdotool windowmove "$main" 580 500
+wait_for 5000 moved || fail "the main window did not move: $(geometry "$main")"
 solve_x=60 solve_y=208 # «Решить!» (Command1: 16,192, 89×33)
 
 # A coefficient that overflows: a click on «Решить!» that gets through shows a message box.
