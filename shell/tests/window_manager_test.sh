@@ -5,8 +5,15 @@
 # requests undone within a second, the About box owned by the main window and modal,
 # and close requests acting as EXIT and OK. Works with any X11 window manager; the
 # suite runs it under openbox and icewm.
-# Usage: window_manager_test.sh PROGRAM WINDOW_MANAGER [ARGS...]
+# Usage: window_manager_test.sh [--close-offered] PROGRAM WINDOW_MANAGER [ARGS...]
+# With --close-offered, the manager must pass close requests on; without it, a manager
+# may refuse them (the windows ask for no close button), and EXIT ends the program.
 set -euo pipefail
+close_offered=false
+if [ "$1" = --close-offered ]; then
+  close_offered=true
+  shift
+fi
 program=$1
 shift
 manager=("$@")
@@ -25,7 +32,7 @@ fail() {
   exit 1
 }
 
-now_ms() { date +%s%3N; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 # Polls a command until it succeeds, for up to $1 milliseconds.
 wait_for() {
@@ -91,11 +98,10 @@ check_hints() { # window size
 
 # Normal, on the screen, at its own size, with no state a manager might have added.
 fixed() { # window size
-  local info props
-  info=$(xwininfo -id "$1" 2>/dev/null) && props=$(xprop -id "$1" WM_STATE _NET_WM_STATE) || return 1
+  local info
+  info=$(xwininfo -id "$1" -stats -wm 2>/dev/null) || return 1
   [[ $info == *"Map State: IsViewable"* && $info == *"Width: ${2%x*}"$'\n'* &&
-     $info == *"Height: ${2#*x}"$'\n'* && $props == *"window state: Normal"* ]] &&
-    ! grep -qE 'HIDDEN|MAXIMIZED|FULLSCREEN' <<<"$props"
+     $info == *"Height: ${2#*x}"$'\n'* ]] && ! grep -qE 'Hidden|Maximized|Fullscreen' <<<"$info"
 }
 
 # Sends a request and waits until the window is back as it was, at most a second after
@@ -126,9 +132,15 @@ undone_within_a_second() { # window size description request...
       grep -A1 '^ConfigureNotify.*synthetic NO' <<<"$since" | grep -oE 'width [0-9]+, height [0-9]+' |
       grep -qv "width ${size%x*}, height ${size#*x}"
   }
-  settled() { fixed "$window" "$size" && { carried_out || [ $(($(now_ms) - start)) -ge 300 ]; }; }
+  local applied=""
+  settled() {
+    fixed "$window" "$size" || return 1
+    [ -n "$applied" ] && return 0
+    carried_out && applied=yes && return 0
+    [ $(($(now_ms) - start)) -ge 300 ]
+  }
   wait_for 1000 settled || fail "$what was not undone within a second ($(size_of "$window"), $(xprop -id "$window" WM_STATE _NET_WM_STATE | tr -s '\n\t ' ' '))"
-  if carried_out; then
+  if [ -n "$applied" ] || carried_out; then
     echo "ok: $what undone after $(($(now_ms) - start)) ms"
   else
     echo "ok: $what refused by the manager"
@@ -200,15 +212,23 @@ xdotool windowactivate --sync "$message" key Return
 wait_for 5000 gone "$message" || fail "the message box did not close"
 
 # Close requests from the manager: OK on the About box, EXIT on the main window.
+close_request() { # window description
+  wmctrl -i -c "$1"
+  if wait_for 2000 gone "$1"; then
+    echo "ok: a close request on the $2 acts as $3"
+    return 0
+  fi
+  $close_offered && fail "a close request on the $2 did nothing"
+  echo "ok: a close request on the $2 refused by the manager"
+  return 1
+}
 about=$(about_opens) || fail "the About box did not open again"
-wmctrl -i -c "$about"
-wait_for 5000 gone "$about" || fail "a close request did not close the About box"
-kill -0 "$app" || fail "a close request on the About box ended the program"
-echo "ok: a close request on the About box acts as OK"
-wmctrl -i -c "$main"
+close_request "$about" "About box" OK || click "$about" 170 179
+wait_for 5000 gone "$about" || fail "the About box did not close"
+kill -0 "$app" || fail "closing the About box ended the program"
+close_request "$main" "main window" EXIT || click "$main" 240 208 # EXIT (Command3: 208,192, 65×33)
 ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for 5000 ended || fail "a close request on the main window did not end the program"
+wait_for 5000 ended || fail "the program did not end"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "ok: a close request on the main window ends the program as EXIT does"
