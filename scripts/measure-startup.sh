@@ -35,4 +35,10 @@ for program in velmorix bare; do
   echo "$program: median of $runs runs: map $(median "$program" map_ms) ms, VmHWM $(median "$program" vmhwm_kib) KiB"
 done
 awk -v a="$(median velmorix map_ms)" -v b="$(median bare map_ms)" \
-  'BEGIN {printf "velmorix / bare window, time to map: %.3f\n", a / b}'
+  'BEGIN {printf "velmorix / bare window, time to map: %.3f (ratio of the medians)\n", a / b}'
+# The ratio within each round, where both met the same load: its median is steadier on a
+# busy machine than the ratio of the medians.
+paste <(sed -n 's/^velmorix .*map_ms=\([0-9.]*\).*/\1/p' "$results") \
+      <(sed -n 's/^bare .*map_ms=\([0-9.]*\).*/\1/p' "$results") |
+  awk '{print $1 / $2}' | sort -n |
+  awk '{v[NR]=$1} END {printf "velmorix / bare window, time to map: %.3f (median of the rounds)\n", v[int((NR+1)/2)]}'

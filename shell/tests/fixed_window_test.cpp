@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// A fixed window comes back from whatever state it is pushed into, on the next pass of the
+// event loop. Sizes forced on it by a window manager, and the X11 side, are checked under
+// real managers by window_manager_test.sh.
+#include "shell/fixed_window.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+class FixedWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void comesBack_data() {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("minimized") << Qt::WindowMinimized;
+        QTest::newRow("maximized") << Qt::WindowMaximized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+
+    void comesBack() {
+        QFETCH(Qt::WindowState, state);
+        QWidget window;
+        window.setFixedSize(402, 244);
+        velmorix::holdFixed(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.setWindowState(state);
+        QTRY_COMPARE(window.windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window.size(), QSize(402, 244));
+        QVERIFY(window.isVisible());
+    }
+
+    void leavesAHiddenWindowHidden() {
+        QWidget window;
+        window.setFixedSize(402, 244);
+        velmorix::holdFixed(window);
+        window.show();
+        window.setWindowState(Qt::WindowMinimized);
+        window.hide();
+        QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(FixedWindowTest)
+#include "fixed_window_test.moc"
