@@ -156,6 +156,11 @@ net_state() { # window add|remove state...
 
 check_window() { # window size
   check_hints "$1" "$2"
+  # Hints written over the program's own, as Qt does when a window's flags change.
+  xprop -id "$1" -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 2,0,1,0,0
+  hints_back() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa, 0x0, 0x0'; }
+  wait_for 1000 hints_back "$1" || fail "$1: hints replaced for good: $(xprop -id "$1" _MOTIF_WM_HINTS)"
+  echo "ok: hints written over are written again"
   undone_within_a_second "$1" "$2" "minimize" xdotool windowminimize "$1"
   undone_within_a_second "$1" "$2" "resize to 600×400" xdotool windowsize "$1" 600 400
   undone_within_a_second "$1" "$2" "maximize" net_state "$1" add maximized_vert maximized_horz
