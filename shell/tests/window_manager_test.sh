@@ -48,9 +48,12 @@ wait_for() {
 # A virtual screen on a display number the server picks itself, so that runs in
 # parallel never meet.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10000 test -s "$work/display" || fail "Xvfb did not start"
+xvfb=$!
+pids+=("$xvfb")
+wait_for 10000 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
+server_up() { kill -0 "$xvfb" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+wait_for 10000 server_up || fail "Xvfb on $DISPLAY does not answer: $(tail -n 5 "$work/xvfb.log")"
 mkdir -p "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home"
 chmod 700 "$work/home"
@@ -59,7 +62,10 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 "${manager[@]}" >"$work/manager.log" 2>&1 &
 pids+=($!)
 manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30000 manager_ready || fail "${manager[0]} did not start: $(tail -n 5 "$work/manager.log")"
+wait_for 30000 manager_ready ||
+  fail "${manager[0]} did not start$(kill -0 "$xvfb" 2>/dev/null || echo ", Xvfb has ended"):
+$(tail -n 5 "$work/manager.log")
+$(tail -n 5 "$work/xvfb.log")"
 
 "$program" 2>"$work/program.log" &
 app=$!
