@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Start-up of the release build on a virtual screen: the time from exec until the main
 # window is mapped, and the process's peak memory (VmHWM) once the window is up. Each run
-# starts the program and then a bare Qt window with as many controls (bare_window), one
-# after the other, so that both meet the same load on the machine.
+# starts the program and then bare_window (a plain Qt window with the same controls,
+# captions and fonts), one after the other, so that both meet the same load.
 # Prints every run, the medians and their ratio. RUNS (default 15) sets the number of runs;
 # VELMORIX_BUILD_DIR picks another build directory than the app preset's.
 set -euo pipefail
