@@ -9,8 +9,10 @@ namespace velmorix {
 
 FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::frmAbout>()) {
     ui_->setupUi(this);
-    // A fixed dialog frame with a caption and nothing else on the title bar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A fixed dialog frame with a caption and nothing else on the title bar (on Windows,
+    // MSWindowsFixedSizeDialogHint leaves out the sizing frame).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     // The box always opens with its client area's corner at this point of the screen.
     // setGeometry places the client area (move would place the frame) and marks the
     // dialog as placed, so QDialog does not centre it.

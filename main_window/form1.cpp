@@ -35,8 +35,10 @@ void write(QLineEdit* field, const std::optional<std::string>& text) {
 
 } // namespace
 
+// A title bar without buttons; on Windows also a border without a sizing frame.
 Form1::Form1(QProcessEnvironment userEnvironment, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::Form1>()), userEnvironment(std::move(userEnvironment)) {
     ui->setupUi(this);
     setPointSize(ui->Label1, 8.25);

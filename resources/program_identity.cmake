@@ -15,6 +15,12 @@ target_link_libraries(velmorix PRIVATE velmorix_resources)
 # Lets the desktop match the running window to its .desktop file and icon.
 target_compile_definitions(velmorix PRIVATE VELMORIX_APP_ID="${VELMORIX_APP_ID}")
 
+if(WIN32)
+  # The installer and the portable zip.
+  include(${PROJECT_SOURCE_DIR}/windows/packaging.cmake)
+  return()
+endif()
+
 install(TARGETS velmorix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running or testing needs, if any are missing.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|windows
+#   windows  also builds the Windows libraries once (scripts/windows-toolchain.sh), from
+#            Debian's source packages, and enables apt's deb-src entries for that if needed
 set -euo pipefail
 
 build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev fonts-liberation2)
@@ -12,18 +14,32 @@ case "${1:-run}" in
                 openbox icewm xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  windows) wanted=(cmake ninja-build make perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
+                   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
+                   fonts-liberation2 util-linux) ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+[ "${1:-run}" = windows ] || exit 0
+
+# The sources come through apt, which checks them against the signed archive index.
+if ! apt-get source --print-uris -qq qt6-base 2>/dev/null | grep -q '\.dsc '; then
+  sources=/etc/apt/sources.list.d/debian.sources
+  [ -f "$sources" ] || { echo "no deb-src entries and no $sources to add them to" >&2; exit 1; }
+  echo "Enabling deb-src entries in $sources"
+  "${sudo[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+  "${sudo[@]}" apt-get update -q
+fi
+bash "$(dirname "$0")/windows-toolchain.sh" build >/dev/null

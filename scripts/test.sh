@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the fuzz target for a bounded time, the whole
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite as shipped.
+# The Windows program and its suite under Wine follow when the Windows libraries are built
+# already, or with VELMORIX_WINDOWS=1, which builds them first (about 25 minutes on 8 cores,
+# too long for CI's ten).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -26,3 +29,14 @@ ctest --preset asan -j "$jobs"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+if [ "${VELMORIX_WINDOWS:-0}" = 1 ] || bash scripts/windows-toolchain.sh cached 2>/dev/null; then
+  bash scripts/deps.sh windows
+  VELMORIX_WINDOWS_PREFIX=$(bash scripts/windows-toolchain.sh prefix)
+  export VELMORIX_WINDOWS_PREFIX
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+  ctest --preset windows
+else
+  echo "Windows suite skipped: its libraries are not built yet; VELMORIX_WINDOWS=1 bash scripts/test.sh builds them once and runs it"
+fi

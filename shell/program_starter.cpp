@@ -71,8 +71,9 @@ void start(const QString& path, const QStringList& arguments,
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMINIMIZED; // minimized, and it takes the focus
     PROCESS_INFORMATION process{};
-    std::wstring application = QDir::toNativeSeparators(path).toStdWString();
-    std::wstring line = commandLine(path, arguments).toStdWString();
+    const QString native = QDir::toNativeSeparators(path);
+    const std::wstring application = native.toStdWString();
+    std::wstring line = commandLine(native, arguments).toStdWString();
     std::wstring variables = environmentBlock(environment);
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
                         CREATE_UNICODE_ENVIRONMENT, variables.data(), nullptr, &startup,

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #if defined(Q_OS_WIN)
+#include <QCoreApplication>
 #include <QWindow>
-#include <qt_windows.h>
 #elif defined(VELMORIX_HAVE_XCB)
 #include "shell/x11_atoms.h"
 
@@ -20,12 +20,22 @@ namespace velmorix {
 
 void keepOffTaskbar(QWidget& window) {
     // Windows lists only unowned windows in the taskbar: give the form a hidden owner.
-    // The owner is a child object of the form and goes with it.
+    // The owner is a child object of the form and goes with it. As its transient parent,
+    // Qt makes it the owner (GWLP_HWNDPARENT) each time it shows the form.
     auto* owner = new QWindow;
     static_cast<QObject*>(owner)->setParent(&window);
     owner->create();
-    SetWindowLongPtrW(reinterpret_cast<HWND>(window.winId()), GWLP_HWNDPARENT,
-                      static_cast<LONG_PTR>(owner->winId()));
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    handle->setTransientParent(owner);
+    // Qt counts a window with a transient parent as secondary: closing it would not end the
+    // program. A main window still ends it when it closes.
+    if (window.windowType() == Qt::Window && window.testAttribute(Qt::WA_QuitOnClose)) {
+        QObject::connect(handle, &QWindow::visibleChanged, owner, [](bool visible) {
+            if (!visible)
+                QCoreApplication::quit();
+        });
+    }
 }
 
 #elif defined(VELMORIX_HAVE_XCB)

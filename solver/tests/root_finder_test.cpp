@@ -185,7 +185,7 @@ TEST(RootsAgainstThePolynomial, RandomDecimalCoefficients) {
 TEST(RootsAgainstThePolynomial, RandomEquationsWithDecimalRoots) {
     // a(x − r)(x − s) with short decimal roots: exact roots, often exactly on a rounding tie.
     std::mt19937_64 rng(42);
-    std::uniform_int_distribution<long> mantissa(-99999999999999999, 99999999999999999);
+    std::uniform_int_distribution<long long> mantissa(-99999999999999999, 99999999999999999);
     std::uniform_int_distribution<int> exponent(-20, 5);
     for (int i = 0; i < 2000; ++i) {
         const mpq_class a = rationalOf(std::to_string(mantissa(rng) / 1000000000000 + 1));

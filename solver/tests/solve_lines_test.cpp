@@ -16,8 +16,14 @@ std::string runSolveLines(const std::string& input) {
          std::to_string(reinterpret_cast<std::uintptr_t>(&input)));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in") << input;
+#if defined(_WIN32)
+    // cmd.exe takes off the outermost pair of quotes.
+    const std::string command = std::string("\"\"") + SOLVE_LINES_PATH + "\" < \"" +
+                                (dir / "in").string() + "\" > \"" + (dir / "out").string() + "\"\"";
+#else
     const std::string command = std::string("'") + SOLVE_LINES_PATH + "' < '" +
                                 (dir / "in").string() + "' > '" + (dir / "out").string() + "'";
+#endif
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::stringstream out;
     out << std::ifstream(dir / "out").rdbuf();

@@ -61,10 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"TwoThirds", {2, 1, 0, 3, 0}, "0,666666666666667"},
         RoundCase{"MinusTwoThirds", {2, 1, 0, -3, 0}, "-0,666666666666667"},
         RoundCase{"OneSeventhTiny", {1, 1, 0, 7, -300}, "1,42857142857143E-301"},
-        RoundCase{"TieRoundsUp", {1234567890123455, 1, 0, 1, -16}, "0,123456789012346"},
-        RoundCase{"NegativeTieRoundsDown", {-1234567890123445, 1, 0, 1, -16}, "-0,123456789012345"},
-        RoundCase{"JustBelowTie", {12345678901234549, 1, 0, 1, -17}, "0,123456789012345"},
-        RoundCase{"NinesCarryIntoNextDecade", {9999999999999995, 1, 0, 1, 0}, "1E+16"},
+        RoundCase{
+            "TieRoundsUp", {mpz_class("1234567890123455"), 1, 0, 1, -16}, "0,123456789012346"},
+        RoundCase{"NegativeTieRoundsDown",
+                  {mpz_class("-1234567890123445"), 1, 0, 1, -16},
+                  "-0,123456789012345"},
+        RoundCase{
+            "JustBelowTie", {mpz_class("12345678901234549"), 1, 0, 1, -17}, "0,123456789012345"},
+        RoundCase{"NinesCarryIntoNextDecade", {mpz_class("9999999999999995"), 1, 0, 1, 0}, "1E+16"},
         RoundCase{"SquareRootOfTwo", {0, 1, 2, 1, 0}, "1,4142135623731"},
         RoundCase{"MinusSquareRootOfTwo", {0, -1, 2, 1, 0}, "-1,4142135623731"},
         RoundCase{

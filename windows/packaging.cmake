@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: MIT
+# The Windows installer (NSIS, a 64-bit installer that installs for the current user without
+# administrator rights) and the portable zip: `cpack` in the build folder. Included from
+# resources/program_identity.cmake.
+install(TARGETS velmorix RUNTIME DESTINATION .)
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME Velmorix)
+set(CPACK_PACKAGE_VENDOR "Velmorix developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Finds the real roots of a quadratic equation")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmorix)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmorix)
+set(CPACK_PACKAGE_FILE_NAME Velmorix-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+# Our own installer script (windows/nsis/NSIS.template.in) instead of CPack's, which asks
+# for administrator rights and builds a 32-bit installer.
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/windows/nsis)
+set(CPACK_NSIS_PACKAGE_NAME Velmorix)
+set(CPACK_NSIS_DISPLAY_NAME Velmorix)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
+set(CPACK_VELMORIX_VERSION_NUMBERS ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+include(CPack)

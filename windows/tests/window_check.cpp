@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Starts Velmorix.exe and asks Windows about its windows: the main window's frame and
+// owner, then the About box's frame, owner and place on the screen, then EXIT.
+// Usage: window_check PATH\Velmorix.exe
+#include "probe.h"
+
+#include <string>
+
+namespace {
+
+// Title-bar buttons, a sizing border and a taskbar entry are all absent; both windows
+// are owned, so Windows keeps them out of the taskbar.
+void checkFrame(probe::Checks& checks, HWND window, const std::string& name) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    checks.expect((style & WS_CAPTION) == WS_CAPTION, (name + ": has a title bar").c_str());
+    checks.expect(!(style & WS_SYSMENU), (name + ": no system menu, no close box").c_str());
+    checks.expect(!(style & WS_MINIMIZEBOX), (name + ": no minimize box").c_str());
+    checks.expect(!(style & WS_MAXIMIZEBOX), (name + ": no maximize box").c_str());
+    checks.expect(!(style & WS_THICKFRAME), (name + ": no sizing border").c_str());
+    checks.expect(GetWindow(window, GW_OWNER) != nullptr, (name + ": has an owner").c_str());
+    checks.expect(!(extended & WS_EX_APPWINDOW), (name + ": no WS_EX_APPWINDOW").c_str());
+}
+
+void checkClientSize(probe::Checks& checks, HWND window, int widthTwips, int heightTwips,
+                     const std::string& name) {
+    RECT client{};
+    GetClientRect(window, &client);
+    checks.expect(client.right == probe::px(widthTwips) && client.bottom == probe::px(heightTwips),
+                  (name + ": client area " + std::to_string(probe::px(widthTwips)) + " x " +
+                   std::to_string(probe::px(heightTwips)) + ", found " +
+                   std::to_string(client.right) + " x " + std::to_string(client.bottom))
+                      .c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: window_check PATH\\Velmorix.exe\n", stderr);
+        return 2;
+    }
+    probe::Checks checks;
+    probe::Program program(probe::windowsPath(argv[1]));
+    checks.expect(program.started(), "Velmorix.exe starts");
+    if (!program.started())
+        return checks.exitCode();
+
+    HWND main = probe::waitForWindow(program.id(), probe::kMainTitle);
+    checks.expect(main != nullptr, "the main window appears");
+    if (main == nullptr)
+        return checks.exitCode();
+    checks.expect(probe::visibleWindows(program.id()).size() == 1, "it is the only window");
+    checkFrame(checks, main, "main window");
+    checkClientSize(checks, main, 6030, 3660, "main window");
+    HWND owner = GetWindow(main, GW_OWNER);
+    checks.expect(owner != nullptr && !IsWindowVisible(owner), "main window: its owner is hidden");
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        probe::clickAbout(main);
+        HWND about = probe::waitForWindow(program.id(), L"About MyApp");
+        checks.expect(about != nullptr, "About opens the About box");
+        if (about == nullptr)
+            break;
+        checkFrame(checks, about, "About box");
+        checkClientSize(checks, about, 5145, 3240, "About box");
+        POINT origin{0, 0};
+        ClientToScreen(about, &origin);
+        checks.expect(origin.x == 156 && origin.y == 129,
+                      ("About box: client origin at (156, 129), found (" +
+                       std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")")
+                          .c_str());
+        // The box is modal: EXIT on the main window does nothing while it is open.
+        probe::clickExit(main);
+        Sleep(500);
+        checks.expect(program.finish(0) == -1 && IsWindowVisible(about),
+                      "main window takes no clicks while the box is open");
+        probe::clickControl(about, 1920, 2520, 1260, 345); // cmdOK
+        checks.expect(probe::waitUntilGone(about), "OK closes the About box");
+    }
+
+    probe::clickExit(main);
+    checks.expect(program.finish() == 0, "EXIT ends the program with exit code 0");
+    return checks.exitCode();
+}

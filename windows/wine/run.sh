@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs one Windows program under Wine in the tests' session, starting the session first if
+# no test has yet (CMAKE_CROSSCOMPILING_EMULATOR of the Windows build).
+# Usage: run.sh STATE PROGRAM.exe [ARGUMENTS...]
+set -euo pipefail
+state=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -f "$state/ready" ]; then
+  mkdir -p "$(dirname "$state")"
+  (
+    flock 9
+    [ -f "$state/ready" ] || bash "$here/session.sh" start "$state" >&2
+  ) 9>"$state.lock"
+fi
+# shellcheck source=environment.sh
+source "$here/environment.sh" "$state"
+exec wine "$@"
