@@ -59,10 +59,21 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$
 chmod 700 "$work/home"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
-"${manager[@]}" >"$work/manager.log" 2>&1 &
-pids+=($!)
 manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30000 manager_ready ||
+# On a loaded machine a manager now and then fails to open a display that already answers
+# other clients, and exits at once; it is started again rather than failing the run.
+for attempt in 1 2 3 4 5; do
+  "${manager[@]}" >"$work/manager.log" 2>&1 &
+  manager_pid=$!
+  pids+=("$manager_pid")
+  manager_gone() { ! kill -0 "$manager_pid" 2>/dev/null; }
+  ready_or_gone() { manager_ready || manager_gone; }
+  wait_for 30000 ready_or_gone
+  manager_ready && break
+  echo "attempt $attempt: ${manager[0]} ended before it was ready: $(tail -n 2 "$work/manager.log")"
+  sleep 0.5
+done
+manager_ready ||
   fail "${manager[0]} did not start$(kill -0 "$xvfb" 2>/dev/null || echo ", Xvfb has ended"):
 $(tail -n 5 "$work/manager.log")
 $(tail -n 5 "$work/xvfb.log")"
