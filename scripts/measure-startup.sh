@@ -20,7 +20,7 @@ bare=$build/tools/bare_window
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 # One round first that is not counted: it brings both programs and Qt into the page cache.
-env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   bash -c '"$1" --close -- "$2" >/dev/null && "$1" --close -- "$3" >/dev/null
            for _ in $(seq "$4"); do
              echo "velmorix $("$1" --close -- "$2")"

@@ -38,5 +38,5 @@ if [ "$build" = build/app ]; then
 fi
 cmake --build "$build" --target velmorix -j "$(nproc)"
 mkdir -p "$out"
-env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   bash "$0" --on-this-display "$build/velmorix"

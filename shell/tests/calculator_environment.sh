@@ -23,7 +23,7 @@ chmod +x "$root/bin/gnome-calculator"
 # Window-relative centres of «Калькулятор» (Calc: 232,136, 113×25) and EXIT (208,192, 65×33).
 env -u DBUS_SESSION_BUS_ADDRESS -u QT_XCB_GL_INTEGRATION -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
   PATH="$root/bin:$PATH" XDG_RUNTIME_DIR="$root/runtime" VELMORIX_TEST_VARIABLE='two words; $HOME' \
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
   sh -c 'env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
   sh "$root" "$probe" "$program"
 

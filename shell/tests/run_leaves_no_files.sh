@@ -17,7 +17,7 @@ for ending in "--click 240,208" "--close"; do
   if ! env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR \
       HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
       XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" \
-      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$probe" $ending -- "$program"; then
+      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$probe" $ending -- "$program"; then
     echo "FAIL ($ending): the program did not end cleanly"
     exit 1
   fi

@@ -80,7 +80,9 @@ pid=
 
 # Xvfb on the first free display; it writes the number it took to file descriptor 3.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+# -noreset: a server that resets when its last client leaves turns away whoever
+# connects meanwhile, such as the manager or the program right after a check.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null &
 xserver=$!
 exec 3>&-
 for _ in $(seq 200); do

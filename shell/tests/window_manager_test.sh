@@ -47,7 +47,9 @@ wait_for() {
 
 # A virtual screen on a display number the server picks itself, so that runs in
 # parallel never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: a server that resets when its last client leaves turns away whoever
+# connects meanwhile, such as the manager or the program right after a check.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 pids+=("$xvfb")
 wait_for 10000 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
@@ -60,8 +62,8 @@ chmod 700 "$work/home"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
 manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# On a loaded machine a manager now and then fails to open a display that already answers
-# other clients, and exits at once; it is started again rather than failing the run.
+# Should a manager still fail to open the display and exit at once, it is started again
+# rather than failing the run.
 for attempt in 1 2 3 4 5; do
   "${manager[@]}" >"$work/manager.log" 2>&1 &
   manager_pid=$!

@@ -25,7 +25,7 @@ start() {
   stop
   mkdir -p "$state"
   # Xvfb picks a free display itself and writes its number to file descriptor 3.
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
     3>"$state/display.number" </dev/null >"$state/xvfb.log" 2>&1 &
   echo $! >"$state/xvfb.pid"
   for _ in $(seq 100); do
