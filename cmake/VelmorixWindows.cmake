@@ -20,14 +20,3 @@ add_test(NAME windows.wine_session.stop
   COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh stop ${VELMORIX_WINE_SESSION})
 set_tests_properties(windows.wine_session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
 set_tests_properties(windows.wine_session.stop PROPERTIES FIXTURES_CLEANUP wine)
-
-# Qt Test suites that do not pass under Wine yet; ctest lists them as disabled.
-# - The layouts: Qt finds Wine's "MS Sans Serif" alias (drawn with Liberation Sans) rather
-#   than Microsoft Sans Serif, and Wine's default dialog font is a serif face.
-# - The commands: closing the window through the window system (Alt+F4) does not end the
-#   test's event loop under Wine.
-# - The identity files: a Windows Qt built without the ICO image plugin cannot read the
-#   .ico (scripts/windows-toolchain.sh now builds the plugin).
-set(VELMORIX_WINE_NOT_YET_PASSING
-  main_window.layout.scale_1 main_window.layout.scale_1.5 main_window.layout.scale_2
-  about_box.layout about_box.layout.scale_2 main_window.commands resources.identity_files)

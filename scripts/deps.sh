@@ -16,13 +16,13 @@ case "${1:-run}" in
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland) ;;
   windows) wanted=(cmake ninja-build make perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
                    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
-                   fonts-liberation2 util-linux) ;;
+                   fonts-liberation2 util-linux x11-utils) ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()
 for pkg in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep 'install ok installed' >/dev/null || missing+=("$pkg")
 done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -35,7 +35,7 @@ fi
 [ "${1:-run}" = windows ] || exit 0
 
 # The sources come through apt, which checks them against the signed archive index.
-if ! apt-get source --print-uris -qq qt6-base 2>/dev/null | grep -q '\.dsc '; then
+if ! apt-get source --print-uris -qq qt6-base 2>/dev/null | grep '\.dsc ' >/dev/null; then
   sources=/etc/apt/sources.list.d/debian.sources
   [ -f "$sources" ] || { echo "no deb-src entries and no $sources to add them to" >&2; exit 1; }
   echo "Enabling deb-src entries in $sources"

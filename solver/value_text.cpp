@@ -30,8 +30,10 @@ std::string textOfValue(const RoundedDecimal& value) {
     }
 
     text += d.substr(0, 1);
-    if (d.size() > 1)
-        text += "," + d.substr(1);
+    if (d.size() > 1) {
+        text += ',';
+        text.append(d, 1);
+    }
     const std::string power = std::to_string(std::labs(k));
     text += (k < 0 ? "E-" : "E+") + std::string(power.size() < 2 ? 1 : 0, '0') + power;
     return text;

@@ -3,6 +3,7 @@
 #include "about_box/frm_about.h"
 #include "resources/application_icon.h"
 #include "shell/fonts.h"
+#include "test_support/layout_font.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -94,7 +95,7 @@ private slots:
         // Every control has the box's 8 pt font, drawn in the face its captions are
         // measured to fit in below.
         const QFontInfo font(widget->font());
-        QCOMPARE(font.family(), QString("Liberation Sans"));
+        QCOMPARE(font.family(), QString(velmorix::testing::kLayoutFontInUse));
         QCOMPARE(font.pointSize(), 8);
         QVERIFY(!font.bold());
     }

@@ -162,8 +162,13 @@ private slots:
             else
                 pressButton("Command3", how == "click" ? Press::Click : Press::Space);
         });
-        // The program's own event loop must end by itself, with no question asked.
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+        // The program's own event loop must end by itself, with no question asked. The
+        // guard dies with this row: left pending, its exit() would end whatever loop runs
+        // five seconds later, such as a message box's in a later test.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(5000);
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
         QVERIFY(watcher.seen().empty());

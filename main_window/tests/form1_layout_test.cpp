@@ -3,6 +3,7 @@
 // caption and font, the focus order, and captions that fit at the current scale factor.
 #include "main_window/form1.h"
 #include "shell/fonts.h"
+#include "test_support/layout_font.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,12 +21,6 @@
 #include <memory>
 
 namespace {
-
-#if defined(Q_OS_WIN)
-constexpr char kFontInUse[] = "Microsoft Sans Serif";
-#else
-constexpr char kFontInUse[] = "Liberation Sans";
-#endif
 
 const QString kIntroduction = QString("Программа решает квадратные уравнения вида") +
                               QString(14, ' ') + "[ax^2+bx+c]. Введите параметры a, b и c.";
@@ -173,7 +168,7 @@ private slots:
         if (expected.kind != Kind::Rectangle) {
             const QFont font = widget->font();
             QCOMPARE(font.family(), QString("MS Sans Serif"));
-            QCOMPARE(QFontInfo(font).family(), QString(kFontInUse));
+            QCOMPARE(QFontInfo(font).family(), QString(velmorix::testing::kLayoutFontInUse));
             QCOMPARE(font.bold(), expected.bold);
             QVERIFY(!font.italic());
             QCOMPARE(font.pointSizeF(), expected.points > 0 ? expected.points : 8.0);

@@ -93,11 +93,11 @@ display=:$(head -n 1 "$work/display")
 env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime"   WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$program" 2>"$work/protocol-xwayland.log" &
 pid=$!
 for _ in $(seq 400); do
-  xwininfo -display "$display" -root -tree 2>/dev/null | grep -q ' 402x244+' && break
+  xwininfo -display "$display" -root -tree 2>/dev/null | grep ' 402x244+' >/dev/null && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
 done
-if ! xwininfo -display "$display" -root -tree 2>/dev/null | grep -q ' 402x244+'; then
+if ! xwininfo -display "$display" -root -tree 2>/dev/null | grep ' 402x244+' >/dev/null; then
   echo "FAIL: with DISPLAY and WAYLAND_DISPLAY, no 402 x 244 window on the X display"
   tail -n 20 "$work/protocol-xwayland.log"
   exit 1

@@ -61,7 +61,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$
 chmod 700 "$work/home"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
-manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 # Should a manager still fail to open the display and exit at once, it is started again
 # rather than failing the run.
 for attempt in 1 2 3 4 5; do
@@ -89,8 +89,8 @@ visible_window() { # name
 }
 # The window, once the manager has put it on the screen in the normal state.
 shown() { # window
-  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'
+  xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null &&
+    xprop -id "$1" WM_STATE 2>/dev/null | grep 'window state: Normal' >/dev/null
 }
 find_window() { # name
   local id=""
@@ -177,7 +177,7 @@ check_window() { # window size
   check_hints "$1" "$2"
   # Hints written over the program's own, as Qt does when a window's flags change.
   xprop -id "$1" -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 2,0,1,0,0
-  hints_back() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x4, 0xa, 0x0, 0x0'; }
+  hints_back() { xprop -id "$1" _MOTIF_WM_HINTS | grep '= 0x3, 0x4, 0xa, 0x0, 0x0' >/dev/null; }
   wait_for 1000 hints_back "$1" || fail "$1: hints replaced for good: $(xprop -id "$1" _MOTIF_WM_HINTS)"
   echo "ok: hints written over are written again"
   undone_within_a_second "$1" "$2" "minimize" xdotool windowminimize "$1"

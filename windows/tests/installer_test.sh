@@ -18,7 +18,7 @@ installer=$(ls "$packages"/Velmorix-*-win64.exe)
 zip=$(ls "$packages"/Velmorix-*-win64.zip)
 echo "installer $(basename "$installer"): $(stat -c %s "$installer") bytes"
 echo "zip $(basename "$zip"): $(stat -c %s "$zip") bytes"
-unzip -l "$zip" | grep -q ' Velmorix.exe$' || { echo "FAIL: Velmorix.exe is not in the zip"; exit 1; }
+unzip -l "$zip" | grep ' Velmorix.exe$' >/dev/null || { echo "FAIL: Velmorix.exe is not in the zip"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
 user_dir=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
@@ -31,7 +31,7 @@ wine "$installer" /S
 [ -f "$install_dir/Velmorix.exe" ] || fail "no $install_dir/Velmorix.exe after the silent install"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
-wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q 'REG_SZ *1\.1$' ||
+wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep 'REG_SZ *1\.1$' >/dev/null ||
   fail "no uninstall entry with the version 1.1"
 echo "ok  : installed for the current user in $user_dir\\Programs\\Velmorix, with shortcut and uninstall entry"
 
@@ -53,7 +53,9 @@ left=$(find "$WINEPREFIX/drive_c/users" "$WINEPREFIX/drive_c/ProgramData" \
 for hive in HKEY_CURRENT_USER HKEY_LOCAL_MACHINE; do
   export_file=$state/registry-$hive.reg
   wine regedit /E "$(winepath -w "$export_file")" "$hive" 2>/dev/null
-  ! iconv -f UTF-16LE -t UTF-8 "$export_file" | grep -i -m3 velmorix ||
-    fail "registry keys or values of the program are left in $hive"
+  # The whole export is read: a grep that stopped early would end iconv with SIGPIPE, and
+  # pipefail would make a match look like none.
+  left=$(iconv -f UTF-16LE -t UTF-8 "$export_file" | grep -i velmorix || true)
+  [ -z "$left" ] || fail "registry keys or values of the program are left in $hive: $(head -n3 <<<"$left")"
 done
 echo "ok  : the silent uninstall leaves no file, shortcut or registry entry"

@@ -4,7 +4,9 @@
 // Usage: window_check PATH\Velmorix.exe
 #include "probe.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,62 @@ void checkClientSize(probe::Checks& checks, HWND window, int widthTwips, int hei
                       .c_str());
 }
 
+// Wine's taskbar (its desktop's shell) keeps one child button per window it lists, with
+// that window's handle as the button's ID. Windows' own taskbar has no such children, so
+// there the owner and style checks above are the proof.
+std::vector<HWND> taskbarEntries() {
+    std::vector<HWND> listed;
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (taskbar == nullptr)
+        return listed;
+    EnumChildWindows(
+        taskbar,
+        [](HWND button, LPARAM data) -> BOOL {
+            if (IsWindowVisible(button))
+                reinterpret_cast<std::vector<HWND>*>(data)->push_back(
+                    reinterpret_cast<HWND>(GetWindowLongPtrW(button, GWLP_ID)));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&listed));
+    return listed;
+}
+
+bool listedOnTaskbar(HWND window) {
+    for (int waited = 0; waited < 1000; waited += 50) {
+        for (HWND entry : taskbarEntries())
+            if (entry == window)
+                return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// A plain unowned window of this check's own, which the taskbar does list: it shows that
+// the taskbar can be read at all.
+bool taskbarListsAPlainWindow() {
+    HWND plain = CreateWindowExW(0, L"STATIC", L"taskbar probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    const bool listed = plain != nullptr && listedOnTaskbar(plain);
+    if (plain != nullptr)
+        DestroyWindow(plain);
+    return listed;
+}
+
+void checkTaskbar(probe::Checks& checks, DWORD processId, const char* when) {
+    if (FindWindowW(L"Shell_TrayWnd", nullptr) == nullptr || !probe::underWine()) {
+        std::printf("skip: no Wine taskbar to read %s\n", when);
+        return;
+    }
+    bool listed = false;
+    for (int waited = 0; waited < 500 && !listed; waited += 50) {
+        for (HWND window : probe::visibleWindows(processId))
+            for (HWND entry : taskbarEntries())
+                listed = listed || entry == window || entry == GetWindow(window, GW_OWNER);
+        Sleep(50);
+    }
+    checks.expect(!listed, (std::string("no taskbar button ") + when).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +113,9 @@ int main(int argc, char** argv) {
     checkClientSize(checks, main, 6030, 3660, "main window");
     HWND owner = GetWindow(main, GW_OWNER);
     checks.expect(owner != nullptr && !IsWindowVisible(owner), "main window: its owner is hidden");
+    if (probe::underWine() && FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr)
+        checks.expect(taskbarListsAPlainWindow(), "the taskbar lists a plain window");
+    checkTaskbar(checks, program.id(), "for the main window");
 
     for (int opening = 1; opening <= 2; ++opening) {
         probe::clickAbout(main);
@@ -64,6 +125,7 @@ int main(int argc, char** argv) {
             break;
         checkFrame(checks, about, "About box");
         checkClientSize(checks, about, 5145, 3240, "About box");
+        checkTaskbar(checks, program.id(), "while the About box is open");
         POINT origin{0, 0};
         ClientToScreen(about, &origin);
         checks.expect(origin.x == 156 && origin.y == 129,

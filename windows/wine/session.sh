@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Wine session the Windows tests run in: an X server of its own (Xvfb), a throwaway
-# Wine prefix under STATE, and a wineserver that lives until `stop`.
+# Wine prefix under STATE showing one Wine desktop with its taskbar, and a wineserver that
+# lives until `stop`.
 # Usage: session.sh start|stop STATE
 #   start  ends any earlier session in STATE, then makes a fresh one
 #   stop   ends the session and removes STATE
@@ -45,6 +46,22 @@ start() {
   # Windows draws its dialogs in MS Sans Serif, standing for Microsoft Sans Serif since
   # Windows 2000. Wine has neither; Liberation Sans keeps their metrics.
   wine regedit /S "$(winepath -w "$here/fonts.reg")" </dev/null >>"$state/wine.log" 2>&1
+  # Without a desktop of its own, Wine leaves the frames to the X server, which has no
+  # window manager here: no title bar, no taskbar, and a wait of seconds for each window
+  # to become active. The desktop takes effect when the server starts again.
+  wine regedit /S "$(winepath -w "$here/desktop.reg")" </dev/null >>"$state/wine.log" 2>&1
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  setsid wineserver -p </dev/null >>"$state/wine.log" 2>&1
+  # Started by the first program, the desktop's explorer would outlive it and hold that
+  # test's output open; started here, it holds none.
+  setsid wine explorer /desktop=shell,1024x768 </dev/null >>"$state/wine.log" 2>&1 &
+  for _ in $(seq 200); do
+    xwininfo -root -tree 2>/dev/null | grep '"shell - Wine desktop"' >/dev/null && break
+    sleep 0.1
+  done
+  xwininfo -root -tree | grep '"shell - Wine desktop"' >/dev/null ||
+    { echo "Wine's desktop did not appear" >&2; exit 1; }
   touch "$state/ready"
   echo "Wine session on display $DISPLAY, prefix $WINEPREFIX"
 }
