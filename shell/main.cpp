@@ -3,6 +3,7 @@
 #include "main_window/form1.h"
 #include "resources/application_icon.h"
 #include "shell/accessibility.h"
+#include "shell/default_position.h"
 #include "shell/display_check.h"
 #include "shell/fixed_window.h"
 #include "shell/fonts.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     velmorix::Form1 form(userEnvironment);
     velmorix::keepOffTaskbar(form);
     velmorix::holdFixed(form);
+    velmorix::moveToDefaultPosition(form);
     form.show();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });

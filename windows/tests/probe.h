@@ -105,9 +105,15 @@ inline void clickControl(HWND window, int left, int top, int width, int height) 
 // The program, started as a user would start it; ended by `finish` or when this goes.
 class Program {
 public:
-    explicit Program(const std::wstring& path) {
+    // `at`, when given, is the place the starter asks for the first window (STARTUPINFO).
+    explicit Program(const std::wstring& path, const POINT* at = nullptr) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
+        if (at != nullptr) {
+            startup.dwFlags = STARTF_USEPOSITION;
+            startup.dwX = DWORD(at->x);
+            startup.dwY = DWORD(at->y);
+        }
         std::wstring line = L"\"" + path + L"\"";
         started_ = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &startup, &process_) != 0;

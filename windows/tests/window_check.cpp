@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Starts Velmorix.exe and asks Windows about its windows: the main window's frame and
+// Starts Velmorix.exe and asks Windows about its windows: the main window's frame, place and
 // owner, then the About box's frame, owner and place on the screen, then EXIT.
 // Usage: window_check PATH\Velmorix.exe
 #include "probe.h"
@@ -99,7 +99,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     probe::Checks checks;
-    probe::Program program(probe::windowsPath(argv[1]));
+    // The starter asks for a place, as a shortcut or a launcher may; Windows gives it to
+    // the program's first window with no place of its own.
+    const POINT asked{120, 90};
+    probe::Program program(probe::windowsPath(argv[1]), &asked);
     checks.expect(program.started(), "Velmorix.exe starts");
     if (!program.started())
         return checks.exitCode();
@@ -110,6 +113,12 @@ int main(int argc, char** argv) {
         return checks.exitCode();
     checks.expect(probe::visibleWindows(program.id()).size() == 1, "it is the only window");
     checkFrame(checks, main, "main window");
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    checks.expect(frame.left == asked.x && frame.top == asked.y,
+                  ("main window: at the place its starter asked for, (120, 90), found (" +
+                   std::to_string(frame.left) + ", " + std::to_string(frame.top) + ")")
+                      .c_str());
     checkClientSize(checks, main, 6030, 3660, "main window");
     HWND owner = GetWindow(main, GW_OWNER);
     checks.expect(owner != nullptr && !IsWindowVisible(owner), "main window: its owner is hidden");
