@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the fuzz target for a bounded time, the whole
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite as shipped.
-# The Windows program and its suite under Wine follow when the Windows libraries are built
-# already, or with VELMORIX_WINDOWS=1, which builds them first (about 25 minutes on 8 cores,
-# too long for CI's ten).
+# Then the Windows program and its suite under Wine. Their libraries are built once per
+# machine (about 30 minutes on 8 cores) and reused after. CI builds them only when
+# VELMORIX_WINDOWS=1: its runs must stay within ten minutes. VELMORIX_WINDOWS=0 skips the
+# Windows suite anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -30,7 +31,17 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-if [ "${VELMORIX_WINDOWS:-0}" = 1 ] || bash scripts/windows-toolchain.sh cached 2>/dev/null; then
+windows=${VELMORIX_WINDOWS:-}
+if [ -z "$windows" ]; then
+  if [ "${CI:-}" != true ] || bash scripts/windows-toolchain.sh cached 2>/dev/null; then
+    windows=1
+  else
+    windows=0
+  fi
+fi
+if [ "$windows" = 1 ]; then
+  bash scripts/windows-toolchain.sh cached 2>/dev/null ||
+    echo "Building the Windows libraries once, from Debian's sources (about 30 minutes on 8 cores)"
   bash scripts/deps.sh windows
   VELMORIX_WINDOWS_PREFIX=$(bash scripts/windows-toolchain.sh prefix)
   export VELMORIX_WINDOWS_PREFIX
@@ -38,5 +49,6 @@ if [ "${VELMORIX_WINDOWS:-0}" = 1 ] || bash scripts/windows-toolchain.sh cached 
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows
 else
-  echo "Windows suite skipped: its libraries are not built yet; VELMORIX_WINDOWS=1 bash scripts/test.sh builds them once and runs it"
+  echo "Windows suite skipped (VELMORIX_WINDOWS=0, or CI without its libraries built);" \
+    "VELMORIX_WINDOWS=1 bash scripts/test.sh builds them once and runs it"
 fi

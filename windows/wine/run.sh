@@ -16,4 +16,9 @@ if [ ! -f "$state/ready" ]; then
 fi
 # shellcheck source=environment.sh
 source "$here/environment.sh" "$state"
+# Wine keeps QT_* variables from Windows programs unless they come as WINEQT_*: pass the
+# test's own (QT_SCALE_FACTOR, QT_QPA_PLATFORM) that way.
+while IFS= read -r name; do
+  export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
 exec wine "$@"
