@@ -37,9 +37,18 @@ fi
 # The sources come through apt, which checks them against the signed archive index.
 if ! apt-get source --print-uris -qq qt6-base 2>/dev/null | grep '\.dsc ' >/dev/null; then
   sources=/etc/apt/sources.list.d/debian.sources
-  [ -f "$sources" ] || { echo "no deb-src entries and no $sources to add them to" >&2; exit 1; }
-  echo "Enabling deb-src entries in $sources"
-  "${sudo[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+  if [ -f "$sources" ]; then
+    echo "Enabling deb-src entries in $sources"
+    "${sudo[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$sources"
+  elif grep '^deb ' /etc/apt/sources.list >/dev/null 2>&1; then
+    # The one-line format: a deb-src line beside each deb line, in a file of our own.
+    echo "Adding deb-src entries in /etc/apt/sources.list.d/velmorix-sources.list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/velmorix-sources.list >/dev/null
+  else
+    echo "no deb-src entries, and no apt sources to add them to" >&2
+    exit 1
+  fi
   "${sudo[@]}" apt-get update -q
 fi
 bash "$(dirname "$0")/windows-toolchain.sh" build >/dev/null
