@@ -31,16 +31,14 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+cached=0
+bash scripts/windows-toolchain.sh cached 2>/dev/null && cached=1
 windows=${VELMORIX_WINDOWS:-}
 if [ -z "$windows" ]; then
-  if [ "${CI:-}" != true ] || bash scripts/windows-toolchain.sh cached 2>/dev/null; then
-    windows=1
-  else
-    windows=0
-  fi
+  if [ "${CI:-}" != true ] || [ "$cached" = 1 ]; then windows=1; else windows=0; fi
 fi
 if [ "$windows" = 1 ]; then
-  bash scripts/windows-toolchain.sh cached 2>/dev/null ||
+  [ "$cached" = 1 ] ||
     echo "Building the Windows libraries once, from Debian's sources (about 30 minutes on 8 cores)"
   bash scripts/deps.sh windows
   VELMORIX_WINDOWS_PREFIX=$(bash scripts/windows-toolchain.sh prefix)

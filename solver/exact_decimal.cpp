@@ -56,9 +56,7 @@ public:
     int takeSign() {
         if (take("+"))
             return 1;
-        if (take("-"))
-            return -1;
-        for (std::string_view minus : {"\u2212", "\u2010", "\u2011", "\u2012", "\u2013"})
+        for (std::string_view minus : {"-", "\u2212", "\u2010", "\u2011", "\u2012", "\u2013"})
             if (take(minus))
                 return -1;
         return 0;

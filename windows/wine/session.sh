@@ -48,11 +48,8 @@ start() {
   wine regedit /S "$(winepath -w "$here/fonts.reg")" </dev/null >>"$state/wine.log" 2>&1
   # Without a desktop of its own, Wine leaves the frames to the X server, which has no
   # window manager here: no title bar, no taskbar, and a wait of seconds for each window
-  # to become active. The desktop takes effect when the server starts again.
+  # to become active. Every program started from now on joins the desktop named there.
   wine regedit /S "$(winepath -w "$here/desktop.reg")" </dev/null >>"$state/wine.log" 2>&1
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  setsid wineserver -p </dev/null >>"$state/wine.log" 2>&1
   # Started by the first program, the desktop's explorer would outlive it and hold that
   # test's output open; started here, it holds none.
   setsid wine explorer /desktop=shell,1024x768 </dev/null >>"$state/wine.log" 2>&1 &
