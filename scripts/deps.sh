@@ -9,7 +9,7 @@ set -euo pipefail
 build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev fonts-liberation2)
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
-  test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+  test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
