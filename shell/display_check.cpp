@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/display_check.h"
 
-#include <QDir>
-#include <QLibraryInfo>
-#include <QString>
-#include <QStringList>
-#include <QtGlobal>
-
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 namespace velmorix {
 namespace {
@@ -18,57 +14,63 @@ bool given(const std::optional<std::string>& value) {
 }
 
 // QT_QPA_PLATFORM is a list of platforms to try in turn, each with optional arguments
-// after a colon ("xcb", "wayland;xcb", "vnc:size=800x600").
-bool onlyX11(const std::string& platforms) {
-    const QStringList entries =
-        QString::fromStdString(platforms).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (entries.isEmpty())
-        return false;
-    for (const QString& entry : entries)
-        if (entry.section(QLatin1Char(':'), 0, 0).trimmed() != QLatin1String("xcb"))
-            return false;
-    return true;
-}
-
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-
-std::optional<std::string> variable(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name).toStdString();
-}
-
-// Where Qt looks for its platform plugins, less the program's own folder, which holds none.
-bool waylandPluginInstalled() {
-    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                        QStringLiteral("/platforms")};
-    for (const QString& folder :
-         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        folders << folder + QStringLiteral("/platforms");
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH"))
-        folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
-    for (const QString& folder : folders)
-        if (!QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty())
-            return true;
-    return false;
-}
-
-// The compositor's socket, where libwayland-client will look for it.
-bool waylandSocketExists(const std::optional<std::string>& name) {
-    if (!given(name))
-        return false;
-    std::filesystem::path socket(*name);
-    if (socket.is_relative()) {
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-            return false;
-        socket =
-            std::filesystem::path(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()) / socket;
+// after a colon ("xcb", "wayland;xcb", "vnc:size=800x600"). Qt compares the names in
+// lower case.
+std::vector<std::string> platformNames(std::string_view list) {
+    std::vector<std::string> names;
+    while (!list.empty()) {
+        const std::string_view entry = list.substr(0, list.find(';'));
+        list.remove_prefix(std::min(list.size(), entry.size() + 1));
+        if (entry.empty())
+            continue;
+        std::string name(entry.substr(0, entry.find(':')));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.push_back(std::move(name));
     }
-    std::error_code error;
-    return std::filesystem::is_socket(socket, error);
+    return names;
 }
 
-#endif
+bool isWayland(const std::string& name) {
+    return name == "wayland" || name.starts_with("wayland-");
+}
+
+// Whether a platform can start, as far as the program can tell before Qt tries it. Of
+// other platforms Qt alone knows; should one fail, Qt falls back.
+DisplayVerdict verdictFor(const std::string& name, const DisplayFacts& facts) {
+    if (name == "xcb") {
+        if (!given(facts.display))
+            return DisplayVerdict::NoX11Display;
+        return facts.xServerAnswers() ? DisplayVerdict::Run : DisplayVerdict::X11Unreachable;
+    }
+    if (isWayland(name)) {
+        if (!facts.waylandPlugin())
+            return DisplayVerdict::NoWaylandPlugin;
+        return facts.waylandCompositor() ? DisplayVerdict::Run
+                                         : DisplayVerdict::NoWaylandCompositor;
+    }
+    return DisplayVerdict::Run;
+}
+
+// `list`, with the fallback at its end unless the list names it already.
+PlatformChoice running(const std::string& list, const std::vector<std::string>& names,
+                       const DisplayFacts& facts, DisplayVerdict onFallback) {
+    if (facts.fallback.empty() ||
+        std::find(names.begin(), names.end(), facts.fallback) != names.end())
+        return {DisplayVerdict::Run, list, {}, onFallback};
+    return {DisplayVerdict::Run, list + ";" + facts.fallback, facts.fallback, onFallback};
+}
+
+PlatformChoice ownChoice(const std::string& platform, const DisplayFacts& facts,
+                         DisplayVerdict onFallback) {
+    return running(platform, {platform}, facts, onFallback);
+}
+
+PlatformChoice refused(DisplayVerdict verdict) {
+    PlatformChoice choice;
+    choice.verdict = verdict;
+    return choice;
+}
 
 std::string shown(const std::optional<std::string>& value) {
     return value ? *value : std::string();
@@ -77,37 +79,37 @@ std::string shown(const std::optional<std::string>& value) {
 } // namespace
 
 PlatformChoice choosePlatform(const DisplayFacts& facts) {
-    if (given(facts.platform)) {
-        if (!given(facts.display) && onlyX11(*facts.platform))
-            return {DisplayVerdict::NoX11Display, {}};
+    const std::vector<std::string> asked =
+        given(facts.platform) ? platformNames(*facts.platform) : std::vector<std::string>{};
+    if (!asked.empty()) {
+        // Qt takes the first platform of the list that starts.
+        for (const std::string& name : asked) {
+            const DisplayVerdict verdict = verdictFor(name, facts);
+            if (verdict == DisplayVerdict::Run)
+                return running(*facts.platform, asked, facts, DisplayVerdict::NoPlatformStarts);
+            if (asked.size() == 1)
+                return refused(verdict);
+        }
+        return refused(DisplayVerdict::NoPlatformStarts);
+    }
+    if (facts.nativePlatform)
         return {};
-    }
-    if (given(facts.display))
-        return {DisplayVerdict::Run, "xcb"};
+    if (given(facts.display) && facts.xServerAnswers())
+        return ownChoice("xcb", facts, DisplayVerdict::X11Unreachable);
     if (given(facts.waylandDisplay)) {
-        if (!facts.waylandPlugin)
-            return {DisplayVerdict::NoWaylandPlugin, {}};
-        if (!facts.waylandSocket)
-            return {DisplayVerdict::NoWaylandCompositor, {}};
-        return {DisplayVerdict::Run, "wayland"};
+        // Wayland alone, or a Wayland session whose X server does not answer.
+        const DisplayVerdict wayland = verdictFor("wayland", facts);
+        if (wayland == DisplayVerdict::Run)
+            return ownChoice("wayland", facts, DisplayVerdict::NoWaylandCompositor);
+        if (!given(facts.display))
+            return refused(wayland);
     }
-    return {DisplayVerdict::NoDisplay, {}};
+    return refused(given(facts.display) ? DisplayVerdict::X11Unreachable
+                                        : DisplayVerdict::NoDisplay);
 }
 
-DisplayFacts readDisplayFacts() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    DisplayFacts facts{variable("DISPLAY"), variable("WAYLAND_DISPLAY"),
-                       variable("QT_QPA_PLATFORM"), false, false};
-    // Only a session that is Wayland alone needs the plugin and the socket.
-    if (!given(facts.platform) && !given(facts.display) && given(facts.waylandDisplay)) {
-        facts.waylandPlugin = waylandPluginInstalled();
-        facts.waylandSocket = waylandSocketExists(facts.waylandDisplay);
-    }
-    return facts;
-#else
-    // Windows and macOS: Qt's own platform is always there.
-    return {std::nullopt, std::nullopt, std::string("native"), false, false};
-#endif
+bool startedOnFallback(const PlatformChoice& choice, const std::string& platformName) {
+    return !choice.fallback.empty() && platformName == choice.fallback;
 }
 
 std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
@@ -132,21 +134,47 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                " asks for an X11 display, but DISPLAY is not set.\n"
                "Start the program in an X11 session, or on a virtual screen:\n" +
                underXvfb;
-    case DisplayVerdict::NoWaylandPlugin:
-        return "Задан только WAYLAND_DISPLAY, а модуля Wayland для Qt нет (пакет qt6-wayland).\n"
-               "Установите его или запустите программу с DISPLAY (XWayland).\n"
-               "Only WAYLAND_DISPLAY is set, and Qt's Wayland plugin is not installed "
-               "(package qt6-wayland).\n"
+    case DisplayVerdict::X11Unreachable:
+        return "DISPLAY=" + shown(facts.display) +
+               ": X-сервер не отвечает (его там нет, или он не принимает программу).\n"
+               "Запустите её в графическом сеансе или на виртуальном экране:\n" +
+               underXvfb + "DISPLAY=" + shown(facts.display) +
+               ": no X server answers there (none runs, or it turns the program away).\n"
+               "Start the program in a desktop session, or on a virtual screen:\n" +
+               underXvfb;
+    case DisplayVerdict::NoWaylandPlugin: {
+        const std::string asked =
+            given(facts.platform) ? "QT_QPA_PLATFORM=" + *facts.platform + ": " : std::string();
+        return (asked.empty() ? "Задан только WAYLAND_DISPLAY, а модуля" : asked + "модуля") +
+               " Wayland для Qt нет (пакет qt6-wayland).\n"
+               "Установите его или запустите программу с DISPLAY (XWayland).\n" +
+               (asked.empty() ? "Only WAYLAND_DISPLAY is set, and Qt's" : asked + "Qt's") +
+               " Wayland plugin is not installed (package qt6-wayland).\n"
                "Install it, or start the program with DISPLAY set (XWayland).\n";
-    case DisplayVerdict::NoWaylandCompositor:
-        return "WAYLAND_DISPLAY=" + shown(facts.waylandDisplay) +
+    }
+    case DisplayVerdict::NoWaylandCompositor: {
+        // libwayland-client's own default when WAYLAND_DISPLAY is not set
+        const std::string socket =
+            "WAYLAND_DISPLAY=" +
+            (given(facts.waylandDisplay) ? *facts.waylandDisplay : "wayland-0");
+        return socket +
                ": такого сокета композитора Wayland нет (он ищется в XDG_RUNTIME_DIR).\n"
                "Запустите программу в графическом сеансе или на виртуальном экране:\n" +
-               underXvfb + "WAYLAND_DISPLAY=" + shown(facts.waylandDisplay) +
+               underXvfb + socket +
                ": no Wayland compositor listens there (relative names are looked up in "
                "XDG_RUNTIME_DIR).\n"
                "Start the program in a desktop session, or on a virtual screen:\n" +
                underXvfb;
+    }
+    case DisplayVerdict::NoPlatformStarts:
+        return "QT_QPA_PLATFORM=" + shown(facts.platform) +
+               ": Qt не может запустить здесь ни одну из этих платформ.\n"
+               "Уберите QT_QPA_PLATFORM или назовите платформу, которая здесь есть "
+               "(xcb, wayland).\n"
+               "QT_QPA_PLATFORM=" +
+               shown(facts.platform) +
+               ": Qt can start none of these platforms here.\n"
+               "Unset QT_QPA_PLATFORM, or name a platform this system has (xcb, wayland).\n";
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include "shell/fonts.h"
 #include "shell/session_bus.h"
 #include "shell/taskbar.h"
+#include "shell/text_locale.h"
 #include "velmorix/version.h"
 
 #include <QApplication>
@@ -18,15 +19,16 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char* argv[]) {
     // Taken before start-up sets anything for the program itself: what the calculator gets.
     const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
     const velmorix::DisplayFacts display = velmorix::readDisplayFacts();
     const velmorix::PlatformChoice platform = velmorix::choosePlatform(display);
+    const char* const programPath = argc > 0 ? argv[0] : nullptr;
     if (platform.verdict != velmorix::DisplayVerdict::Run) {
-        std::fputs(velmorix::refusalMessage(platform.verdict, display, argc > 0 ? argv[0] : nullptr)
-                       .c_str(),
+        std::fputs(velmorix::refusalMessage(platform.verdict, display, programPath).c_str(),
                    stderr);
         return 1;
     }
@@ -40,6 +42,13 @@ int main(int argc, char* argv[]) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     velmorix::skipSessionBusAutolaunch();
     QApplication app(argc, argv);
+    if (velmorix::startedOnFallback(platform, QGuiApplication::platformName().toStdString())) {
+        // Qt's own messages above say why each platform failed.
+        std::fputs(velmorix::refusalMessage(platform.onFallback, display, programPath).c_str(),
+                   stderr);
+        return 1;
+    }
+    velmorix::useUtf8CharacterType();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORIX_APP_ID));
     velmorix::installFontSubstitutes();
 

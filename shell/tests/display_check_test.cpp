@@ -28,14 +28,33 @@ Q_DECLARE_METATYPE(DisplayVerdict)
 
 namespace {
 
-constexpr std::array<const char*, 5> kVariables{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                                "XDG_RUNTIME_DIR", "QT_PLUGIN_PATH"};
+constexpr std::array<const char*, 6> kVariables{"DISPLAY",         "WAYLAND_DISPLAY",
+                                                "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
+                                                "QT_PLUGIN_PATH",  "WAYLAND_SOCKET"};
 
 const std::optional<std::string> unset;
 
+// A session on X11 and Wayland systems, with the answers the looks would give.
 DisplayFacts facts(std::optional<std::string> display, std::optional<std::string> wayland,
-                   std::optional<std::string> platform, bool plugin = true, bool socket = true) {
-    return {std::move(display), std::move(wayland), std::move(platform), plugin, socket};
+                   std::optional<std::string> platform, bool plugin = true, bool socket = true,
+                   bool xServer = true) {
+    DisplayFacts facts;
+    facts.display = std::move(display);
+    facts.waylandDisplay = std::move(wayland);
+    facts.platform = std::move(platform);
+    facts.fallback = "minimal";
+    facts.xServerAnswers = [xServer] { return xServer; };
+    facts.waylandPlugin = [plugin] { return plugin; };
+    facts.waylandCompositor = [socket] { return socket; };
+    return facts;
+}
+
+// Where Qt has a platform of its own and nothing to fall back on.
+DisplayFacts native(std::optional<std::string> platform) {
+    DisplayFacts session = facts(unset, unset, std::move(platform), false, false, false);
+    session.nativePlatform = true;
+    session.fallback.clear();
+    return session;
 }
 
 // A listening Unix socket, as a compositor makes one.
@@ -83,49 +102,123 @@ private slots:
         QTest::addColumn<DisplayFacts>("facts");
         QTest::addColumn<DisplayVerdict>("verdict");
         QTest::addColumn<QString>("platform"); // the one the program sets; empty: none
+        // What the program says should Qt start on the fallback it added; Run: none added.
+        QTest::addColumn<DisplayVerdict>("onFallback");
 
         const auto run = DisplayVerdict::Run;
+        const auto none = DisplayVerdict::Run;
+        const auto noneStarts = DisplayVerdict::NoPlatformStarts;
+        const auto silent = DisplayVerdict::X11Unreachable;
         QTest::newRow("nothing set")
-            << facts(unset, unset, unset) << DisplayVerdict::NoDisplay << "";
+            << facts(unset, unset, unset) << DisplayVerdict::NoDisplay << "" << none;
         QTest::newRow("both displays empty")
-            << facts("", "", unset) << DisplayVerdict::NoDisplay << "";
+            << facts("", "", unset) << DisplayVerdict::NoDisplay << "" << none;
         QTest::newRow("empty platform counts as unset, as in Qt")
-            << facts(unset, unset, "") << DisplayVerdict::NoDisplay << "";
-        QTest::newRow("X11") << facts(":0", unset, unset) << run << "xcb";
+            << facts(unset, unset, "") << DisplayVerdict::NoDisplay << "" << none;
+        QTest::newRow("a list of separators alone counts as unset")
+            << facts(":0", unset, ";;") << run << "xcb;minimal" << silent;
+        QTest::newRow("X11") << facts(":0", unset, unset) << run << "xcb;minimal" << silent;
+        QTest::newRow("X11, no X server answers")
+            << facts(":97", unset, unset, true, true, false) << silent << "" << none;
         QTest::newRow("Plasma on Wayland with XWayland: X11")
-            << facts(":0", "wayland-0", unset) << run << "xcb";
+            << facts(":0", "wayland-0", unset) << run << "xcb;minimal" << silent;
         QTest::newRow("XWayland, Wayland plugin missing: X11")
-            << facts(":0", "wayland-0", unset, false, false) << run << "xcb";
+            << facts(":0", "wayland-0", unset, false, false) << run << "xcb;minimal" << silent;
+        QTest::newRow("XWayland silent: native Wayland")
+            << facts(":0", "wayland-0", unset, true, true, false) << run << "wayland;minimal"
+            << DisplayVerdict::NoWaylandCompositor;
+        QTest::newRow("XWayland silent, no compositor either")
+            << facts(":0", "wayland-0", unset, true, false, false) << silent << "" << none;
         QTest::newRow("Wayland alone: native")
-            << facts(unset, "wayland-0", unset) << run << "wayland";
+            << facts(unset, "wayland-0", unset) << run << "wayland;minimal"
+            << DisplayVerdict::NoWaylandCompositor;
         QTest::newRow("Wayland alone, empty DISPLAY: native")
-            << facts("", "wayland-0", unset) << run << "wayland";
+            << facts("", "wayland-0", unset) << run << "wayland;minimal"
+            << DisplayVerdict::NoWaylandCompositor;
         QTest::newRow("Wayland alone without the plugin")
             << facts(unset, "wayland-0", unset, false, true) << DisplayVerdict::NoWaylandPlugin
-            << "";
+            << "" << none;
         QTest::newRow("Wayland alone, no compositor there")
             << facts(unset, "wayland-9", unset, true, false) << DisplayVerdict::NoWaylandCompositor
-            << "";
+            << "" << none;
         QTest::newRow("user's wayland with DISPLAY stands")
-            << facts(":0", "wayland-0", "wayland") << run << "";
+            << facts(":0", "wayland-0", "wayland") << run << "wayland;minimal" << noneStarts;
+        QTest::newRow("user's wayland, no compositor")
+            << facts(":0", unset, "wayland", true, false) << DisplayVerdict::NoWaylandCompositor
+            << "" << none;
+        QTest::newRow("user's wayland-egl, no plugin")
+            << facts(unset, "wayland-0", "wayland-egl", false, true)
+            << DisplayVerdict::NoWaylandPlugin << "" << none;
         QTest::newRow("user's offscreen needs no display")
-            << facts(unset, unset, "offscreen") << run << "";
-        QTest::newRow("user's xcb with DISPLAY") << facts(":0", unset, "xcb") << run << "";
+            << facts(unset, unset, "offscreen") << run << "offscreen;minimal" << noneStarts;
+        QTest::newRow("user's platform unknown here: Qt finds out, then falls back")
+            << facts(":0", unset, "nosuchplatform") << run << "nosuchplatform;minimal"
+            << noneStarts;
+        QTest::newRow("user's xcb with DISPLAY")
+            << facts(":0", unset, "xcb") << run << "xcb;minimal" << noneStarts;
+        QTest::newRow("user's XCB, in Qt's lower case, no X server answers")
+            << facts(":97", unset, "XCB", true, true, false) << silent << "" << none;
         QTest::newRow("user's xcb without DISPLAY")
-            << facts(unset, unset, "xcb") << DisplayVerdict::NoX11Display << "";
+            << facts(unset, unset, "xcb") << DisplayVerdict::NoX11Display << "" << none;
         QTest::newRow("user's xcb with options, Wayland only")
-            << facts(unset, "wayland-0", "xcb:foo=1") << DisplayVerdict::NoX11Display << "";
+            << facts(unset, "wayland-0", "xcb:foo=1") << DisplayVerdict::NoX11Display << "" << none;
         QTest::newRow("user's list with a fallback past xcb")
-            << facts(unset, "wayland-0", "xcb;wayland") << run << "";
+            << facts(unset, "wayland-0", "xcb;wayland") << run << "xcb;wayland;minimal"
+            << noneStarts;
+        QTest::newRow("user's list with a fallback past wayland")
+            << facts(":0", unset, "wayland;xcb", true, false) << run << "wayland;xcb;minimal"
+            << noneStarts;
+        QTest::newRow("user's list of which nothing can start")
+            << facts(":97", unset, "wayland;xcb", true, false, false) << noneStarts << "" << none;
+        QTest::newRow("user's list ending on the fallback: the user's own choice")
+            << facts(":97", unset, "xcb;minimal", true, true, false) << run << "xcb;minimal"
+            << none;
+        QTest::newRow("Qt's own platform") << native(unset) << run << "" << none;
+        QTest::newRow("Qt's own platform, named, nothing to fall back on")
+            << native("windows") << run << "windows" << none;
     }
 
     void choosePlatform() {
         QFETCH(DisplayFacts, facts);
         QFETCH(DisplayVerdict, verdict);
         QFETCH(QString, platform);
+        QFETCH(DisplayVerdict, onFallback);
         const velmorix::PlatformChoice choice = velmorix::choosePlatform(facts);
         QCOMPARE(choice.verdict, verdict);
         QCOMPARE(QString::fromStdString(choice.platform), platform);
+        // Qt reports the platform it started on by its name in lower case.
+        const bool added = onFallback != DisplayVerdict::Run;
+        QCOMPARE(velmorix::startedOnFallback(choice, "minimal"), added);
+        QVERIFY(!velmorix::startedOnFallback(choice, "xcb"));
+        if (added)
+            QCOMPARE(choice.onFallback, onFallback);
+    }
+
+    // The X server and the plugin folders are looked at only for a platform about to be
+    // used, once: a start on X11 pays for one connection and no more.
+    void looksOnlyWhereNeeded_data() {
+        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<int>("xServerLooks");
+        QTest::addColumn<int>("waylandLooks"); // plugin and compositor together
+        QTest::newRow("X11") << facts(":0", "wayland-0", unset) << 1 << 0;
+        QTest::newRow("Wayland alone") << facts(unset, "wayland-0", unset) << 0 << 2;
+        QTest::newRow("user's wayland first") << facts(":0", "wayland-0", "wayland;xcb") << 0 << 2;
+        QTest::newRow("user's offscreen") << facts(":0", "wayland-0", "offscreen") << 0 << 0;
+        QTest::newRow("no display") << facts(unset, unset, unset) << 0 << 0;
+    }
+
+    void looksOnlyWhereNeeded() {
+        QFETCH(DisplayFacts, facts);
+        QFETCH(int, xServerLooks);
+        QFETCH(int, waylandLooks);
+        int x = 0;
+        int wayland = 0;
+        facts.xServerAnswers = [&x] { return ++x > 0; };
+        facts.waylandPlugin = [&wayland] { return ++wayland > 0; };
+        facts.waylandCompositor = [&wayland] { return ++wayland > 0; };
+        velmorix::choosePlatform(facts);
+        QCOMPARE(x, xServerLooks);
+        QCOMPARE(wayland, waylandLooks);
     }
 
     void factsFromTheEnvironment() {
@@ -137,14 +230,24 @@ private slots:
         qunsetenv("QT_QPA_PLATFORM");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
+        const auto listens = [] { return velmorix::readDisplayFacts().waylandCompositor(); };
         qputenv("WAYLAND_DISPLAY", "wayland-test");
-        QVERIFY(velmorix::readDisplayFacts().waylandSocket);
+        QVERIFY(listens());
         qputenv("WAYLAND_DISPLAY", runtime.filePath("wayland-test").toLocal8Bit());
-        QVERIFY(velmorix::readDisplayFacts().waylandSocket);
+        QVERIFY(listens());
         qputenv("WAYLAND_DISPLAY", "wayland-none");
-        QVERIFY(!velmorix::readDisplayFacts().waylandSocket);
+        QVERIFY(!listens());
+        qputenv("WAYLAND_SOCKET", "3"); // a connection handed over by the compositor
+        QVERIFY(listens());
+        qunsetenv("WAYLAND_SOCKET");
         qputenv("WAYLAND_DISPLAY", runtime.path().toLocal8Bit()); // a folder, not a socket
-        QVERIFY(!velmorix::readDisplayFacts().waylandSocket);
+        QVERIFY(!listens());
+        // Unset, it is libwayland-client's default name.
+        qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(!listens());
+        const Socket defaultCompositor(runtime.filePath("wayland-0"));
+        QVERIFY(defaultCompositor.bound());
+        QVERIFY(listens());
 
         // A plugin folder of one's own counts, as it does for Qt.
         QTemporaryDir plugins;
@@ -153,37 +256,57 @@ private slots:
         QVERIFY(plugin.open(QIODevice::WriteOnly));
         plugin.close();
         qputenv("QT_PLUGIN_PATH", plugins.path().toLocal8Bit());
-        QVERIFY(velmorix::readDisplayFacts().waylandPlugin);
+        QVERIFY(velmorix::readDisplayFacts().waylandPlugin());
 
         qputenv("DISPLAY", ":7");
         const DisplayFacts x11 = velmorix::readDisplayFacts();
         QCOMPARE(x11.display, std::optional<std::string>(":7"));
         QCOMPARE(x11.platform, unset);
+        QCOMPARE(x11.fallback, std::string("minimal"));
     }
 
     void messagesSayWhatToDo_data() {
         QTest::addColumn<DisplayVerdict>("verdict");
+        QTest::addColumn<DisplayFacts>("facts");
         QTest::addColumn<QStringList>("phrases");
+        const DisplayFacts session = facts(":97", "wayland-9", "xcb");
         QTest::newRow("no display")
-            << DisplayVerdict::NoDisplay
+            << DisplayVerdict::NoDisplay << session
             << QStringList{"Нет экрана", "No display", "xvfb-run -a /opt/v/velmorix"};
         QTest::newRow("xcb without DISPLAY")
-            << DisplayVerdict::NoX11Display
+            << DisplayVerdict::NoX11Display << session
             << QStringList{"QT_QPA_PLATFORM=xcb требует", "QT_QPA_PLATFORM=xcb asks",
                            "xvfb-run -a /opt/v/velmorix"};
+        QTest::newRow("no X server answers")
+            << DisplayVerdict::X11Unreachable << session
+            << QStringList{"DISPLAY=:97: X-сервер не отвечает", "DISPLAY=:97: no X server answers",
+                           "xvfb-run -a /opt/v/velmorix"};
         QTest::newRow("no Wayland plugin")
-            << DisplayVerdict::NoWaylandPlugin
-            << QStringList{"модуля Wayland", "qt6-wayland", "XWayland"};
+            << DisplayVerdict::NoWaylandPlugin << facts(unset, "wayland-9", unset)
+            << QStringList{"Задан только WAYLAND_DISPLAY, а модуля Wayland", "qt6-wayland",
+                           "Only WAYLAND_DISPLAY is set", "XWayland"};
+        QTest::newRow("no Wayland plugin for the user's platform")
+            << DisplayVerdict::NoWaylandPlugin << facts(":0", unset, "wayland-egl")
+            << QStringList{"QT_QPA_PLATFORM=wayland-egl: модуля Wayland",
+                           "QT_QPA_PLATFORM=wayland-egl: Qt's Wayland plugin", "qt6-wayland"};
         QTest::newRow("no compositor")
-            << DisplayVerdict::NoWaylandCompositor
+            << DisplayVerdict::NoWaylandCompositor << session
             << QStringList{"WAYLAND_DISPLAY=wayland-9: такого", "WAYLAND_DISPLAY=wayland-9: no"};
+        QTest::newRow("no compositor at the default name")
+            << DisplayVerdict::NoWaylandCompositor << facts(unset, unset, "wayland")
+            << QStringList{"WAYLAND_DISPLAY=wayland-0: такого", "WAYLAND_DISPLAY=wayland-0: no"};
+        QTest::newRow("no platform of the list starts")
+            << DisplayVerdict::NoPlatformStarts << facts(unset, unset, "nosuch;wayland")
+            << QStringList{"QT_QPA_PLATFORM=nosuch;wayland: Qt не может",
+                           "QT_QPA_PLATFORM=nosuch;wayland: Qt can start none"};
     }
 
     void messagesSayWhatToDo() {
         QFETCH(DisplayVerdict, verdict);
+        QFETCH(DisplayFacts, facts);
         QFETCH(QStringList, phrases);
-        const QString message = QString::fromStdString(
-            velmorix::refusalMessage(verdict, facts(unset, "wayland-9", "xcb"), "/opt/v/velmorix"));
+        const QString message =
+            QString::fromStdString(velmorix::refusalMessage(verdict, facts, "/opt/v/velmorix"));
         for (const QString& phrase : phrases)
             QVERIFY2(message.contains(phrase), qPrintable(message));
     }

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The session where Qt has a platform of its own (Windows, macOS).
+#include "shell/display_check.h"
+
+#include <QtGlobal>
+
+namespace velmorix {
+
+DisplayFacts readDisplayFacts() {
+    DisplayFacts facts;
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        facts.platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+    facts.nativePlatform = true;
+    // Nothing here looks for X11 or Wayland, nor is there a plugin to fall back on.
+    facts.xServerAnswers = [] { return false; };
+    facts.waylandPlugin = [] { return false; };
+    facts.waylandCompositor = [] { return false; };
+    return facts;
+}
+
+} // namespace velmorix

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The session's displays where Qt draws on X11 or Wayland.
+#include "shell/display_check.h"
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <xcb/xcb.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmorix {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
+
+// A connection of its own, closed at once: Qt's plugin aborts the program when its
+// connection fails. On a local server this costs well under a millisecond.
+bool xServerAnswers(const std::string& display) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// Where Qt looks for its platform plugins, less the program's own folder, which holds none.
+bool waylandPluginInstalled() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                        QStringLiteral("/platforms")};
+    for (const QString& folder :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders << folder + QStringLiteral("/platforms");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH"))
+        folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (const QString& folder : folders)
+        if (!QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+// The compositor's socket, where libwayland-client will look for it: WAYLAND_DISPLAY,
+// "wayland-0" when that is not set, relative names in XDG_RUNTIME_DIR. A compositor that
+// starts the program can hand it a connection in WAYLAND_SOCKET instead.
+bool waylandSocketExists(const std::optional<std::string>& name) {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return true;
+    std::filesystem::path socket(name && !name->empty() ? *name : "wayland-0");
+    if (socket.is_relative()) {
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return false;
+        socket =
+            std::filesystem::path(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()) / socket;
+    }
+    std::error_code error;
+    return std::filesystem::is_socket(socket, error);
+}
+
+} // namespace
+
+DisplayFacts readDisplayFacts() {
+    DisplayFacts facts;
+    facts.display = variable("DISPLAY");
+    facts.waylandDisplay = variable("WAYLAND_DISPLAY");
+    facts.platform = variable("QT_QPA_PLATFORM");
+    // Installed with Qt's GUI library itself, and starts without any display.
+    facts.fallback = "minimal";
+    facts.xServerAnswers = [display = facts.display.value_or(std::string())] {
+        return xServerAnswers(display);
+    };
+    facts.waylandPlugin = waylandPluginInstalled;
+    facts.waylandCompositor = [name = facts.waylandDisplay] { return waylandSocketExists(name); };
+    return facts;
+}
+
+} // namespace velmorix
