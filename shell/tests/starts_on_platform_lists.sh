@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program with an X server at hand opens its window whatever list of platforms
+# QT_QPA_PLATFORM names, as long as one of them can start: neither the program's looks
+# before Qt nor the platform it adds at the end of the list may stand in the way.
+# Usage: starts_on_platform_lists.sh PROGRAM WINDOW_PROBE WORK_DIR
+set -uo pipefail
+program=$1 probe=$2 work=$3
+rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait' EXIT
+# Xvfb writes its display number once it accepts clients.
+for _ in $(seq 1000); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.01
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"; exit 1; }
+display=":$(cat "$work/display")"
+failed=0
+
+# case NAME [VARIABLE=VALUE...]: the window is mapped, and the program ends cleanly on close.
+case_() {
+  local name=$1
+  shift
+  local output
+  if output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR DISPLAY="$display" \
+    XDG_RUNTIME_DIR="$work/runtime" "$@" "$probe" --close -- "$program" 2>&1); then
+    echo "ok ($name): $(grep -o 'map_ms=[0-9.]*' <<<"$output")"
+  else
+    echo "FAIL ($name):"
+    echo "$output"
+    failed=1
+  fi
+}
+
+case_ "DISPLAY alone"
+case_ "DISPLAY with its screen" DISPLAY="$display.0"
+case_ "a WAYLAND_DISPLAY where nothing listens, beside DISPLAY" WAYLAND_DISPLAY=wayland-nowhere
+case_ "QT_QPA_PLATFORM=xcb" QT_QPA_PLATFORM=xcb
+case_ "QT_QPA_PLATFORM=XCB, as Qt reads it" QT_QPA_PLATFORM=XCB
+case_ "QT_QPA_PLATFORM=wayland;xcb, no compositor" "QT_QPA_PLATFORM=wayland;xcb"
+case_ "QT_QPA_PLATFORM=xcb;wayland" "QT_QPA_PLATFORM=xcb;wayland"
+case_ "QT_QPA_PLATFORM=nosuchplatform;xcb" "QT_QPA_PLATFORM=nosuchplatform;xcb"
+case_ "QT_QPA_PLATFORM=;xcb;" "QT_QPA_PLATFORM=;xcb;"
+case_ "QT_QPA_PLATFORM=xcb;minimal, the user's own fallback" "QT_QPA_PLATFORM=xcb;minimal"
+exit $failed
