@@ -2,6 +2,7 @@
 // The session where Qt has a platform of its own (Windows, macOS).
 #include "shell/display_check.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace velmorix {
