@@ -25,7 +25,8 @@ for _ in $(seq 1000); do
   sleep 0.01
 done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
 
 # The tools read properties in a UTF-8 locale of their own, whatever the program's.
