@@ -167,12 +167,15 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                underXvfb;
     }
     case DisplayVerdict::NoPlatformStarts:
-        return "QT_QPA_PLATFORM=" + shown(facts.platform) +
+        if (!given(facts.platform))
+            return "Qt не может открыть здесь окно (сообщение Qt выше говорит почему).\n"
+                   "Qt cannot open a window here (Qt's message above says why).\n";
+        return "QT_QPA_PLATFORM=" + *facts.platform +
                ": Qt не может запустить здесь ни одну из этих платформ.\n"
                "Уберите QT_QPA_PLATFORM или назовите платформу, которая здесь есть "
                "(xcb, wayland).\n"
                "QT_QPA_PLATFORM=" +
-               shown(facts.platform) +
+               *facts.platform +
                ": Qt can start none of these platforms here.\n"
                "Unset QT_QPA_PLATFORM, or name a platform this system has (xcb, wayland).\n";
     }

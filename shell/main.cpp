@@ -8,6 +8,7 @@
 #include "shell/fixed_window.h"
 #include "shell/fonts.h"
 #include "shell/session_bus.h"
+#include "shell/start_failure.h"
 #include "shell/taskbar.h"
 #include "shell/text_locale.h"
 #include "velmorix/version.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 int main(int argc, char* argv[]) {
@@ -41,11 +43,13 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     velmorix::skipSessionBusAutolaunch();
+    // Should the platform fail all the same, the program says what it would have said above.
+    const std::string failure = velmorix::refusalMessage(platform.onFallback, display, programPath);
+    std::optional<velmorix::StartFailureGuard> startFailure(std::in_place, failure);
     QApplication app(argc, argv);
     if (velmorix::startedOnFallback(platform, QGuiApplication::platformName().toStdString())) {
         // Qt's own messages above say why each platform failed.
-        std::fputs(velmorix::refusalMessage(platform.onFallback, display, programPath).c_str(),
-                   stderr);
+        std::fputs(failure.c_str(), stderr);
         return 1;
     }
     velmorix::useUtf8CharacterType();
@@ -59,6 +63,7 @@ int main(int argc, char* argv[]) {
     velmorix::holdFixed(form);
     velmorix::moveToDefaultPosition(form);
     form.show();
+    startFailure.reset();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });
     return QApplication::exec();

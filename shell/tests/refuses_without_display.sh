@@ -80,4 +80,12 @@ case_ "QT_QPA_PLATFORM=wayland, compositor gone" \
 case_ "WAYLAND_DISPLAY alone, compositor gone" \
   "Only WAYLAND_DISPLAY is set|WAYLAND_DISPLAY=wayland-gone: no Wayland compositor" \
   WAYLAND_DISPLAY=wayland-gone
+# Plugins that give up on their device by a fatal error of their own, at start or at the
+# first window: Qt would abort with a core dump.
+case_ "QT_QPA_PLATFORM=linuxfb, no framebuffer" \
+  "QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0: Qt can start none" \
+  QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0
+echo '{"device": "/nonexistent/card0"}' >"$work/kms.json"
+case_ "QT_QPA_PLATFORM=eglfs, no DRM device" "QT_QPA_PLATFORM=eglfs: Qt can start none" \
+  QT_QPA_PLATFORM=eglfs QT_QPA_EGLFS_INTEGRATION=eglfs_kms QT_QPA_EGLFS_KMS_CONFIG="$work/kms.json"
 exit $failed

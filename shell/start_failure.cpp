@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "shell/start_failure.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmorix {
+namespace {
+
+// Qt calls its message handler as a bare function, from any thread: the guard's state has
+// to be where that function can reach it, for as long as the guard lives.
+std::atomic<const std::string*> guardMessage{nullptr};
+std::atomic<QtMessageHandler> forwardTo{nullptr};
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string* message = guardMessage.load();
+    if (type == QtFatalMsg && message != nullptr) {
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+        std::fputs(message->c_str(), stderr);
+        std::fflush(stderr);
+        // Nothing half-built may be torn down: the application object may be in the middle
+        // of its constructor.
+        std::_Exit(1);
+    }
+    if (const QtMessageHandler next = forwardTo.load())
+        next(type, context, text);
+}
+
+} // namespace
+
+StartFailureGuard::StartFailureGuard(std::string message) : message_(std::move(message)) {
+    guardMessage.store(&message_);
+    // Qt hands back its own handler when no other was installed.
+    previous_ = qInstallMessageHandler(handleMessage);
+    forwardTo.store(previous_);
+}
+
+StartFailureGuard::~StartFailureGuard() {
+    qInstallMessageHandler(previous_);
+    guardMessage.store(nullptr);
+}
+
+} // namespace velmorix
