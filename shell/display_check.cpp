@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,16 @@ std::string shown(const std::optional<std::string>& value) {
     return value ? *value : std::string();
 }
 
+// Where the user named the platforms.
+std::string platformSetting(const DisplayFacts& facts) {
+    return facts.platformOption ? "-platform" : "QT_QPA_PLATFORM";
+}
+
+// "QT_QPA_PLATFORM=wayland", "-platform wayland"
+std::string askedPlatform(const DisplayFacts& facts) {
+    return platformSetting(facts) + (facts.platformOption ? " " : "=") + shown(facts.platform);
+}
+
 } // namespace
 
 PlatformChoice choosePlatform(const DisplayFacts& facts) {
@@ -108,6 +119,19 @@ PlatformChoice choosePlatform(const DisplayFacts& facts) {
                                         : DisplayVerdict::NoDisplay);
 }
 
+int platformArgument(int argc, const char* const* argv) {
+    int value = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        // Qt reads "--platform" as "-platform".
+        const char* option = argv[i];
+        if (option[0] == '-' && option[1] == '-')
+            ++option;
+        if (std::strcmp(option, "-platform") == 0)
+            value = ++i;
+    }
+    return value;
+}
+
 bool startedOnFallback(const PlatformChoice& choice, const std::string& platformName) {
     return !choice.fallback.empty() && platformName == choice.fallback;
 }
@@ -127,10 +151,10 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                "Start the program in a desktop session, or on a virtual screen:\n" +
                underXvfb;
     case DisplayVerdict::NoX11Display:
-        return "QT_QPA_PLATFORM=" + shown(facts.platform) +
+        return askedPlatform(facts) +
                " требует экрана X11, но DISPLAY не задан.\n"
                "Запустите программу в сеансе X11 или на виртуальном экране:\n" +
-               underXvfb + "QT_QPA_PLATFORM=" + shown(facts.platform) +
+               underXvfb + askedPlatform(facts) +
                " asks for an X11 display, but DISPLAY is not set.\n"
                "Start the program in an X11 session, or on a virtual screen:\n" +
                underXvfb;
@@ -144,7 +168,7 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                underXvfb;
     case DisplayVerdict::NoWaylandPlugin: {
         const std::string asked =
-            given(facts.platform) ? "QT_QPA_PLATFORM=" + *facts.platform + ": " : std::string();
+            given(facts.platform) ? askedPlatform(facts) + ": " : std::string();
         return (asked.empty() ? "Задан только WAYLAND_DISPLAY, а модуля" : asked + "модуля") +
                " Wayland для Qt нет (пакет qt6-wayland).\n"
                "Установите его или запустите программу с DISPLAY (XWayland).\n" +
@@ -170,14 +194,15 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
         if (!given(facts.platform))
             return "Qt не может открыть здесь окно (сообщение Qt выше говорит почему).\n"
                    "Qt cannot open a window here (Qt's message above says why).\n";
-        return "QT_QPA_PLATFORM=" + *facts.platform +
+        return askedPlatform(facts) +
                ": Qt не может запустить здесь ни одну из этих платформ.\n"
-               "Уберите QT_QPA_PLATFORM или назовите платформу, которая здесь есть "
-               "(xcb, wayland).\n"
-               "QT_QPA_PLATFORM=" +
-               *facts.platform +
+               "Уберите " +
+               platformSetting(facts) +
+               " или назовите платформу, которая здесь есть (xcb, wayland).\n" +
+               askedPlatform(facts) +
                ": Qt can start none of these platforms here.\n"
-               "Unset QT_QPA_PLATFORM, or name a platform this system has (xcb, wayland).\n";
+               "Leave out " +
+               platformSetting(facts) + ", or name a platform this system has (xcb, wayland).\n";
     }
     return {};
 }

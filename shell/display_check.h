@@ -13,6 +13,8 @@ struct DisplayFacts {
     std::optional<std::string> display;        // DISPLAY
     std::optional<std::string> waylandDisplay; // WAYLAND_DISPLAY
     std::optional<std::string> platform;       // QT_QPA_PLATFORM, as the user set it
+    // `platform` came from Qt's -platform option, which stands over QT_QPA_PLATFORM.
+    bool platformOption = false;
     // Qt has a platform of its own here (Windows, macOS): no display to look for.
     bool nativePlatform = false;
     // A platform Qt can start anywhere, put last in the list Qt is given, so that Qt
@@ -55,6 +57,10 @@ bool startedOnFallback(const PlatformChoice& choice, const std::string& platform
 
 // The facts of this process's session, with the looks bound to its environment.
 DisplayFacts readDisplayFacts();
+
+// Where Qt's -platform option (or --platform) gives the platforms: the index in argv of
+// the value Qt takes, the last one given; 0 when there is none.
+int platformArgument(int argc, const char* const* argv);
 
 // What to tell the user when the verdict is not Run, in Russian and in English.
 std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,

@@ -26,7 +26,12 @@
 int main(int argc, char* argv[]) {
     // Taken before start-up sets anything for the program itself: what the calculator gets.
     const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
-    const velmorix::DisplayFacts display = velmorix::readDisplayFacts();
+    velmorix::DisplayFacts display = velmorix::readDisplayFacts();
+    const int platformArgument = velmorix::platformArgument(argc, argv);
+    if (platformArgument > 0) {
+        display.platform = argv[platformArgument];
+        display.platformOption = true;
+    }
     const velmorix::PlatformChoice platform = velmorix::choosePlatform(display);
     const char* const programPath = argc > 0 ? argv[0] : nullptr;
     if (platform.verdict != velmorix::DisplayVerdict::Run) {
@@ -34,8 +39,12 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
-    if (!platform.platform.empty())
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform.platform));
+    // The platforms for Qt go where Qt reads them; argv holds on to the list until the end.
+    std::string platforms = platform.platform;
+    if (platformArgument > 0 && !platforms.empty())
+        argv[platformArgument] = platforms.data();
+    else if (!platforms.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
     QCoreApplication::setApplicationName(QString::fromUtf8(velmorix::kApplicationTitle));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(velmorix::kVersion));
     // Every window of the program paints with the raster engine. Probing for OpenGL at

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 using velmorix::DisplayFacts;
 using velmorix::DisplayVerdict;
@@ -221,6 +222,33 @@ private slots:
         QCOMPARE(wayland, waylandLooks);
     }
 
+    // Qt's -platform option, read as Qt reads it.
+    void platformArgument_data() {
+        QTest::addColumn<QStringList>("arguments"); // after the program's name
+        QTest::addColumn<int>("value");             // index of the value in argv; 0: none
+        QTest::newRow("none") << QStringList{} << 0;
+        QTest::newRow("other options") << QStringList{"-style", "fusion"} << 0;
+        QTest::newRow("-platform") << QStringList{"-platform", "wayland;xcb"} << 2;
+        QTest::newRow("--platform") << QStringList{"-reverse", "--platform", "xcb"} << 3;
+        QTest::newRow("the last one counts")
+            << QStringList{"-platform", "xcb", "-platform", "offscreen"} << 4;
+        QTest::newRow("without its value, as Qt ignores it") << QStringList{"-platform"} << 0;
+        QTest::newRow("-platformtheme is another option")
+            << QStringList{"-platformtheme", "gtk3"} << 0;
+    }
+
+    void platformArgument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, value);
+        std::vector<QByteArray> texts{"velmorix"};
+        for (const QString& argument : arguments)
+            texts.push_back(argument.toUtf8());
+        std::vector<const char*> argv;
+        for (const QByteArray& text : texts)
+            argv.push_back(text.constData());
+        QCOMPARE(velmorix::platformArgument(int(argv.size()), argv.data()), value);
+    }
+
     void factsFromTheEnvironment() {
         QTemporaryDir runtime;
         QVERIFY(runtime.isValid());
@@ -295,6 +323,12 @@ private slots:
         QTest::newRow("no compositor at the default name")
             << DisplayVerdict::NoWaylandCompositor << facts(unset, unset, "wayland")
             << QStringList{"WAYLAND_DISPLAY=wayland-0: такого", "WAYLAND_DISPLAY=wayland-0: no"};
+        DisplayFacts option = facts(":0", unset, "nosuch");
+        option.platformOption = true;
+        QTest::newRow("no platform given by -platform starts")
+            << DisplayVerdict::NoPlatformStarts << option
+            << QStringList{"-platform nosuch: Qt не может", "Уберите -platform",
+                           "-platform nosuch: Qt can start none", "Leave out -platform"};
         QTest::newRow("no platform of the list starts")
             << DisplayVerdict::NoPlatformStarts << facts(unset, unset, "nosuch;wayland")
             << QStringList{"QT_QPA_PLATFORM=nosuch;wayland: Qt не может",

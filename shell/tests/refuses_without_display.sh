@@ -9,6 +9,7 @@ set -uo pipefail
 program=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && chmod 700 "$work"
 failed=0
+program_args=() # Qt's own options, for the case at hand
 
 # case [--before-qt] NAME EXPECTED_REGEX [VARIABLE=VALUE...]: the program run with only these
 # display variables. With --before-qt, the program must refuse before Qt tries a platform,
@@ -23,9 +24,9 @@ case_() {
   shift 2
   local output status
   output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$@" \
-    timeout 20 "$program" 2>&1)
+    timeout 20 "$program" "${program_args[@]}" 2>&1)
   status=$?
-  if [ "$status" -ne 1 ] || ! grep -qE "$expected" <<<"$output" ||
+  if [ "$status" -ne 1 ] || ! grep -qE -- "$expected" <<<"$output" ||
     grep -q "Reinstalling the application" <<<"$output" ||
     { $before_qt && grep -qE "qt\.qpa|wl_display" <<<"$output"; }; then
     echo "FAIL ($name): status $status, output:"
@@ -88,4 +89,12 @@ case_ "QT_QPA_PLATFORM=linuxfb, no framebuffer" \
 echo '{"device": "/nonexistent/card0"}' >"$work/kms.json"
 case_ "QT_QPA_PLATFORM=eglfs, no DRM device" "QT_QPA_PLATFORM=eglfs: Qt can start none" \
   QT_QPA_PLATFORM=eglfs QT_QPA_EGLFS_INTEGRATION=eglfs_kms QT_QPA_EGLFS_KMS_CONFIG="$work/kms.json"
+# Qt's -platform option stands over QT_QPA_PLATFORM.
+program_args=(-platform nosuchplatform)
+case_ "-platform nosuchplatform" "-platform nosuchplatform: Qt can start none" \
+  QT_QPA_PLATFORM=offscreen
+program_args=(--platform xcb)
+case_ --before-qt "--platform xcb, no X server" \
+  "DISPLAY=:$local_display: no X server answers there" DISPLAY=":$local_display"
+program_args=()
 exit $failed

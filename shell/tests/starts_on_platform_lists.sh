@@ -20,6 +20,7 @@ done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"; exit 1; }
 display=":$(cat "$work/display")"
 failed=0
+program_args=() # Qt's own options, for the case at hand
 
 # case NAME [VARIABLE=VALUE...]: the window is mapped, and the program ends cleanly on close.
 case_() {
@@ -27,7 +28,7 @@ case_() {
   shift
   local output
   if output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR DISPLAY="$display" \
-    XDG_RUNTIME_DIR="$work/runtime" "$@" "$probe" --close -- "$program" 2>&1); then
+    XDG_RUNTIME_DIR="$work/runtime" "$@" "$probe" --close -- "$program" "${program_args[@]}" 2>&1); then
     echo "ok ($name): $(grep -o 'map_ms=[0-9.]*' <<<"$output")"
   else
     echo "FAIL ($name):"
@@ -46,4 +47,8 @@ case_ "QT_QPA_PLATFORM=xcb;wayland" "QT_QPA_PLATFORM=xcb;wayland"
 case_ "QT_QPA_PLATFORM=nosuchplatform;xcb" "QT_QPA_PLATFORM=nosuchplatform;xcb"
 case_ "QT_QPA_PLATFORM=;xcb;" "QT_QPA_PLATFORM=;xcb;"
 case_ "QT_QPA_PLATFORM=xcb;minimal, the user's own fallback" "QT_QPA_PLATFORM=xcb;minimal"
+# Qt's -platform option stands over QT_QPA_PLATFORM, and is a list as well.
+program_args=(-platform "wayland;xcb")
+case_ "-platform wayland;xcb over QT_QPA_PLATFORM=nosuchplatform" QT_QPA_PLATFORM=nosuchplatform
+program_args=()
 exit $failed
