@@ -154,6 +154,16 @@ inline std::wstring widen(const char* text) {
     return wide;
 }
 
+inline std::string narrow(const std::wstring& text) {
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), utf8.data(), length,
+                            nullptr, nullptr);
+    return utf8;
+}
+
 // A path as the test gets it from the build: a Linux path is reached through Wine's
 // drive Z:, which maps the whole file system.
 inline std::wstring windowsPath(const char* path) {
