@@ -91,15 +91,15 @@ void expectStartsOf(probe::Checks& checks, const probe::Program& program, const 
     if (found.empty())
         return;
     const Start& last = found.back();
-    checks.expect(copies.nameOf(last.file) == probe::narrow(expected),
-                  (what + ": it is " + probe::narrow(expected) + ", found " +
-                   copies.nameOf(last.file))
-                      .c_str());
+    checks.expect(
+        copies.nameOf(last.file) == probe::narrow(expected),
+        (what + ": it is " + probe::narrow(expected) + ", found " + copies.nameOf(last.file))
+            .c_str());
     checks.expect(last.show == "2",
                   (what + ": shown minimized with the focus (2), found " + last.show).c_str());
-    checks.expect(last.commandLine == "\"" + probe::narrow(expected) + "\"",
-                  (what + ": its command line is its quoted path, found " + last.commandLine)
-                      .c_str());
+    checks.expect(
+        last.commandLine == "\"" + probe::narrow(expected) + "\"",
+        (what + ": its command line is its quoted path, found " + last.commandLine).c_str());
 }
 
 } // namespace

@@ -62,9 +62,9 @@ void checkResource(probe::Checks& checks, const std::wstring& exe) {
     if (module == nullptr)
         return;
     const std::vector<Resource> manifests = manifestResources(module);
-    checks.expect(manifests.size() == 1 && manifests.front().languages == 1,
-                  ("exactly one manifest resource, found " + std::to_string(manifests.size()))
-                      .c_str());
+    checks.expect(
+        manifests.size() == 1 && manifests.front().languages == 1,
+        ("exactly one manifest resource, found " + std::to_string(manifests.size())).c_str());
     checks.expect(!manifests.empty() && manifests.front().name == L"#1",
                   "it is resource 1, the one Windows reads when it starts a program");
     const std::string text = manifestText(module);

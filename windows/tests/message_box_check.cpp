@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     std::printf("the box says: %s\n", probe::narrow(text).c_str());
     checks.expect(std::wstring(text).find(expected) != std::wstring::npos,
                   ("its text names " + std::string(argv[2])).c_str());
-    checks.expect(probe::visibleWindows(program.id()).size() == 1, "it is the program's only window");
+    checks.expect(probe::visibleWindows(program.id()).size() == 1,
+                  "it is the program's only window");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const long code = program.finish();
     checks.expect(code == exitCode, ("after OK the program ends with exit code " +

@@ -74,10 +74,8 @@ void checkVersionBlock(probe::Checks& checks, const std::wstring& exe) {
         const wchar_t* name;
         const wchar_t* value;
     } entries[] = {
-        {L"FileVersion", versionText.c_str()},
-        {L"ProductVersion", versionText.c_str()},
-        {L"ProductName", L"Velmorix"},
-        {L"InternalName", L"Velmorix"},
+        {L"FileVersion", versionText.c_str()},  {L"ProductVersion", versionText.c_str()},
+        {L"ProductName", L"Velmorix"},          {L"InternalName", L"Velmorix"},
         {L"OriginalFilename", L"Velmorix.exe"},
     };
     for (const auto& entry : entries) {

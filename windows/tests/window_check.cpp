@@ -116,8 +116,8 @@ int rerunAtDpi(unsigned dpi) {
     PROCESS_INFORMATION process{};
     std::wstring line = GetCommandLineW();
     DWORD code = 1;
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
         WaitForSingleObject(process.hProcess, INFINITE);
         GetExitCodeProcess(process.hProcess, &code);
         CloseHandle(process.hThread);
@@ -126,8 +126,8 @@ int rerunAtDpi(unsigned dpi) {
         std::puts("FAIL: cannot start the check again");
     }
     if (had)
-        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD,
-                       reinterpret_cast<const BYTE*>(&before), sizeof before);
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
+                       sizeof before);
     else
         RegDeleteValueW(desktop, L"LogPixels");
     RegCloseKey(desktop);
