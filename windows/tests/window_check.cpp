@@ -46,8 +46,9 @@ void checkClientSize(probe::Checks& checks, HWND window, int widthTwips, int hei
     const double width = probe::px(widthTwips, dpi);
     const double height = probe::px(heightTwips, dpi);
     checks.expect(matchesLayout(client.right, width) && matchesLayout(client.bottom, height),
-                  (name + ": client area " + pixels(width) + " x " + pixels(height) + " at " + std::to_string(dpi) + " dpi, found " +
-                   std::to_string(client.right) + " x " + std::to_string(client.bottom))
+                  (name + ": client area " + pixels(width) + " x " + pixels(height) + " at " +
+                   std::to_string(dpi) + " dpi, found " + std::to_string(client.right) + " x " +
+                   std::to_string(client.bottom))
                       .c_str());
 }
 
@@ -220,8 +221,9 @@ int main(int argc, char** argv) {
         ClientToScreen(about, &origin);
         const double x = probe::px(2340, dpi), y = probe::px(1935, dpi);
         checks.expect(matchesLayout(origin.x, x) && matchesLayout(origin.y, y),
-                      ("About box: client origin at (" + pixels(x) + ", " + pixels(y) + "), found (" + std::to_string(origin.x) + ", " +
-                       std::to_string(origin.y) + ")")
+                      ("About box: client origin at (" + pixels(x) + ", " + pixels(y) +
+                       "), found (" + std::to_string(origin.x) + ", " + std::to_string(origin.y) +
+                       ")")
                           .c_str());
         // The box is modal: EXIT on the main window does nothing while it is open. Its OK,
         // clicked after, closes it only once the EXIT click has been handled; EXIT would
