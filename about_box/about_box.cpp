@@ -2,8 +2,8 @@
 #include "about_box/about_box.h"
 
 #include "about_box/frm_about.h"
-#include "shell/fixed_window.h"
-#include "shell/taskbar.h"
+#include "shell/window_system/fixed_window.h"
+#include "shell/window_system/taskbar.h"
 
 #include <QWindow>
 

@@ -2,10 +2,10 @@
 #include "main_window/form1.h"
 
 #include "about_box/about_box.h"
-#include "main_window/calculator_launcher.h"
-#include "shell/click_dispatch.h"
-#include "shell/message_box.h"
-#include "shell/runtime_error.h"
+#include "shell/programs/calculator_launcher.h"
+#include "shell/runtime/click_dispatch.h"
+#include "shell/runtime/message_box.h"
+#include "shell/runtime/runtime_error.h"
 #include "solver/root_finder.h"
 #include "ui_form1.h"
 

@@ -2,7 +2,7 @@
 // The About box as built, against its layout table, with the font it really gets.
 #include "about_box/frm_about.h"
 #include "resources/application_icon.h"
-#include "shell/fonts.h"
+#include "shell/startup/fonts.h"
 #include "test_support/layout_font.h"
 
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which platform the program starts on, or why it cannot start, from the session alone.
-#include "shell/display_check.h"
+#include "shell/startup/display_check.h"
 
 #include "test_support/environment.h"
 

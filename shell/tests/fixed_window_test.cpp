@@ -2,7 +2,7 @@
 // A fixed window comes back from whatever state it is pushed into, on the next pass of the
 // event loop. Sizes forced on it by a window manager, and the X11 side, are checked under
 // real managers by window_manager_test.sh.
-#include "shell/fixed_window.h"
+#include "shell/window_system/fixed_window.h"
 
 #include <QTest>
 #include <QWidget>

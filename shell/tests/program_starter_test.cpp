@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting a program: arguments arrive exactly as given, and failures are run-time errors.
-#include "shell/program_starter.h"
-#include "shell/runtime_error.h"
+#include "shell/programs/program_starter.h"
+#include "shell/runtime/runtime_error.h"
 #include "test_support/stand_in_program.h"
 
 #include <QDir>

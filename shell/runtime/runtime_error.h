@@ -43,8 +43,8 @@ private:
 };
 
 // The run-time error that stands for an exception a handler let through: a RuntimeError as
-// it is, the solver's CoefficientOverflow as 6, a lack of memory as 7, and anything else,
-// standard exception or not, as 51.
+// it is, an overflow (std::overflow_error and what derives from it) as 6, a lack of memory
+// (std::bad_alloc) as 7, and anything else, standard exception or not, as 51.
 RuntimeError runtimeErrorOf(std::exception_ptr error);
 
 } // namespace velmorix

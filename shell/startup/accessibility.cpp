@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/accessibility.h"
+#include "shell/startup/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The session where Qt has a platform of its own (Windows, macOS).
-#include "shell/display_check.h"
+// The session on Windows, where Qt has a platform of its own.
+#include "shell/startup/display_check.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/message_box.h"
+#include "shell/runtime/message_box.h"
 
 #include "velmorix/version.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/start_failure.h"
+#include "shell/startup/start_failure.h"
 
 #include <QByteArray>
 #include <QString>

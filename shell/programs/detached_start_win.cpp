@@ -1,32 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "shell/program_starter.h"
+#include "shell/programs/detached_start.h"
 
-#include "shell/runtime_error.h"
+#include "shell/runtime/runtime_error.h"
 
-#include <QFileInfo>
-
-#if defined(Q_OS_WIN)
 #include <QDir>
 #include <qt_windows.h>
 
 #include <string>
-#else
-#include <QProcess>
-#endif
 
 namespace velmorix {
-
 namespace {
-
-RuntimeError fileNotFound(const QString& path) {
-    return {ErrorNumber::FileNotFound, path};
-}
-
-RuntimeError cannotStart(const QString& path) {
-    return {ErrorNumber::CannotStart, path};
-}
-
-#if defined(Q_OS_WIN)
 
 // The command line that CreateProcess hands to the program: each item quoted, as the C
 // run time's parser expects. The program path itself is passed separately.
@@ -64,8 +47,10 @@ std::wstring environmentBlock(const QProcessEnvironment& environment) {
     return block;
 }
 
-void start(const QString& path, const QStringList& arguments,
-           const QProcessEnvironment& environment) {
+} // namespace
+
+void startDetached(const QString& path, const QStringList& arguments,
+                   const QProcessEnvironment& environment) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -80,38 +65,12 @@ void start(const QString& path, const QStringList& arguments,
                         &process)) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            throw fileNotFound(path);
-        throw cannotStart(path);
+            throw RuntimeError(ErrorNumber::FileNotFound, path);
+        throw RuntimeError(ErrorNumber::CannotStart, path);
     }
     // Not waiting: the handles are of no further use.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-}
-
-#else
-
-void start(const QString& path, const QStringList& arguments,
-           const QProcessEnvironment& environment) {
-    // startDetached runs the file itself (fork and exec), never /bin/sh -c.
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(environment);
-    if (!process.startDetached())
-        throw cannotStart(path);
-}
-
-#endif
-
-} // namespace
-
-void startProgram(const QString& path, const QStringList& arguments,
-                  const QProcessEnvironment& environment) {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        throw fileNotFound(path);
-    // An absolute path, so that nothing is looked up on PATH behind the caller's back.
-    start(file.absoluteFilePath(), arguments, environment);
 }
 
 } // namespace velmorix

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/display_check.h"
+#include "shell/startup/display_check.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The session's displays where Qt draws on X11 or Wayland.
-#include "shell/display_check.h"
+#include "shell/startup/display_check.h"
 
 #include <QDir>
 #include <QLibraryInfo>

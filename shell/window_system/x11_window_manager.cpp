@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "shell/x11_window_manager.h"
+#include "shell/window_system/x11_window_manager.h"
 
-#include "shell/x11_atoms.h"
+#include "shell/window_system/x11_atoms.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "shell/runtime_error.h"
-
-#include "solver/coefficient_overflow.h"
+#include "shell/runtime/runtime_error.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace velmorix {
 
@@ -42,7 +41,7 @@ RuntimeError runtimeErrorOf(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const RuntimeError& e) {
         return e;
-    } catch (const CoefficientOverflow&) {
+    } catch (const std::overflow_error&) {
         return RuntimeError(ErrorNumber::Overflow);
     } catch (const std::bad_alloc&) {
         return RuntimeError(ErrorNumber::OutOfMemory);

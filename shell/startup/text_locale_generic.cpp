@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/text_locale.h"
+#include "shell/startup/text_locale.h"
 
 #include <langinfo.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "shell/click_dispatch.h"
+#include "shell/runtime/click_dispatch.h"
 
-#include "shell/message_box.h"
-#include "shell/runtime_error.h"
+#include "shell/runtime/message_box.h"
+#include "shell/runtime/runtime_error.h"
 
 #include <QApplication>
 #include <QString>

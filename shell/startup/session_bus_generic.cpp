@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "shell/session_bus.h"
+// Where Qt reaches the accessibility bus through libdbus: X11 and Wayland sessions.
+#include "shell/startup/session_bus.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 namespace velmorix {
 
 void skipSessionBusAutolaunch() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return;
     // A systemd user session keeps its bus here and libdbus finds it without the variable.
@@ -18,7 +18,6 @@ void skipSessionBusAutolaunch() {
         return;
     // "disabled:" is GLib's word for "there is no session bus"; libdbus refuses it at once.
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
-#endif
 }
 
 } // namespace velmorix

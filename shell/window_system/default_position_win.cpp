@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "shell/default_position.h"
+#include "shell/window_system/default_position.h"
 
-#include <QWidget>
-
-#if defined(Q_OS_WIN)
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 #include <windows.h>
-#endif
 
 namespace velmorix {
-
-#if defined(Q_OS_WIN)
-
 namespace {
 
 // The screen Qt sees for a monitor. Qt keeps each screen's top-left corner in device
@@ -67,11 +61,5 @@ void moveToDefaultPosition(QWidget& window) {
                         corner.y() + qRound((frame.top - border.top - corner.y()) / ratio));
     window.setGeometry(QRect(client, window.size()));
 }
-
-#else
-
-void moveToDefaultPosition(QWidget&) {}
-
-#endif
 
 } // namespace velmorix
