@@ -82,7 +82,8 @@ private slots:
         // The hold's pass was queued before anything queued now, so once this has run, it
         // has run too; then the manager gets to deal with whatever it sent.
         bool passed = false;
-        QMetaObject::invokeMethod(&window, [&passed] { passed = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&passed] { passed = true; }, Qt::QueuedConnection);
         QVERIFY(QTest::qWaitFor([&passed] { return passed; }));
         QVERIFY(managerHasCaughtUp(window));
 

@@ -64,8 +64,7 @@ bool managerAnswers(xcb_connection_t* connection, xcb_screen_t* screen,
     const xcb_window_t ping = xcb_generate_id(connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, ping, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
-                      &mask);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
     // WM_HINTS: the initial state (flag 2) is iconic (3), and it takes no input (flag 1).
     const std::array<uint32_t, 9> hints{1 | 2, 0, 3, 0, 0, 0, 0, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, ping, XCB_ATOM_WM_HINTS,
@@ -74,8 +73,8 @@ bool managerAnswers(xcb_connection_t* connection, xcb_screen_t* screen,
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, ping, atoms[NetWmState], XCB_ATOM_ATOM,
                         32, states.size(), states.data());
     constexpr std::string_view name = "window manager ping";
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, ping, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, name.size(), name.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, ping, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, name.size(), name.data());
     xcb_map_window(connection, ping);
     xcb_flush(connection);
     const bool answered = waitFor(connection, deadline, [&](const xcb_generic_event_t& event) {
@@ -140,9 +139,9 @@ int main(int argc, char** argv) {
         xcb_screen_next(&screens);
     xcb_screen_t* screen = screens.data;
     const auto atoms = velmorix::x11::internAtoms<Count>(
-        connection, {std::string_view("WM_STATE"), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                     "_NET_WM_STATE_SKIP_PAGER", "WM_PROTOCOLS", "_NET_WM_PING",
-                     "_VELMORIX_MANAGER_ANSWERED"});
+        connection,
+        {std::string_view("WM_STATE"), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+         "_NET_WM_STATE_SKIP_PAGER", "WM_PROTOCOLS", "_NET_WM_PING", "_VELMORIX_MANAGER_ANSWERED"});
     const Clock::time_point deadline = Clock::now() + kLimit;
 
     int status = 0;
