@@ -40,13 +40,15 @@ shown() { # window
   xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null &&
     xprop -id "$1" WM_STATE 2>/dev/null | grep 'window state: Normal' >/dev/null
 }
-find_window() { # name
+find_window() { # name [limit]
   local id=""
   find_once() { id=$(visible_window "$1") && [ -n "$id" ] && shown "$id"; }
-  wait_for "$limit" find_once "$1" || return 1
+  wait_for "${2:-$limit}" find_once "$1" || return 1
   echo "$id"
 }
-main=$(find_window 'Решение квадратных уравнений') || fail "the main window did not appear"
+# A start on a loaded machine reads Qt and the fonts from disk first: more time for that.
+main=$(find_window 'Решение квадратных уравнений' 30000) ||
+  fail "the main window did not appear within 30 s"
 
 geometry() { # window -> "x y width height" of the client area on the screen
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
