@@ -12,6 +12,8 @@ done
 [ $# -gt 1 ] || { echo "usage: $0 WINDOW_MANAGER [ARGS...] -- TEST [ARGS...]" >&2; exit 2; }
 shift
 source "$(dirname "$0")/x11_session.sh"
+# The virtual screen has no D-Bus session bus. Say so, as the program does for itself,
+# rather than have libdbus fork the test to start one for Qt's accessibility bridge.
 status=0
-QT_QPA_PLATFORM=xcb "$@" || status=$?
+DBUS_SESSION_BUS_ADDRESS=disabled: QT_QPA_PLATFORM=xcb "$@" || status=$?
 exit "$status"
