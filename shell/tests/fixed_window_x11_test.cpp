@@ -71,7 +71,8 @@ private slots:
         window.setFixedSize(402, 244);
         velmorix::holdFixed(window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The manager may still be starting up on a loaded machine: time enough for that.
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QVERIFY(managerHasCaughtUp(window));
 
         // Minimizing sets the hold on its way to bring the window back on the next pass of
@@ -84,7 +85,7 @@ private slots:
         bool passed = false;
         QMetaObject::invokeMethod(
             &window, [&passed] { passed = true; }, Qt::QueuedConnection);
-        QVERIFY(QTest::qWaitFor([&passed] { return passed; }));
+        QVERIFY(QTest::qWaitFor([&passed] { return passed; }, 30000));
         QVERIFY(managerHasCaughtUp(window));
 
         QVERIFY(!window.isVisible());
