@@ -2,7 +2,7 @@
 // A round trip through the X11 window manager, for tests that must tell "the manager did
 // nothing" from "the manager has not got to it yet":
 //
-//   window_manager_ping [--client] WINDOW
+//   window_manager_ping [--client] [--within MS] WINDOW
 //
 // Maps a small window of its own that asks to start iconic and waits until the manager has
 // taken it in (ICCCM: it writes WM_STATE on every window it manages). A manager deals with
@@ -11,7 +11,7 @@
 // so that the program has also handled what the manager sent it. Last it writes the
 // property _VELMORIX_MANAGER_ANSWERED on WINDOW: anyone watching WINDOW's properties sees
 // it after every event the manager caused there before. Exit status 0 once done, 1 when
-// there was no answer within ten seconds, 2 on wrong use.
+// there was no answer within MS milliseconds (ten seconds unless given), 2 on wrong use.
 #include "shell/x11_atoms.h"
 
 #include <xcb/xcb.h>
@@ -31,7 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kLimit = std::chrono::seconds(10);
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -117,15 +116,26 @@ bool clientAnswers(xcb_connection_t* connection, xcb_screen_t* screen, xcb_windo
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool client = argc == 3 && std::strcmp(argv[1], "--client") == 0;
-    if (argc != 2 && !client) {
-        std::fputs("usage: window_manager_ping [--client] WINDOW\n", stderr);
+    bool client = false;
+    long limitMs = 10000;
+    int i = 1;
+    for (; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--client") == 0) {
+            client = true;
+        } else if (std::strcmp(argv[i], "--within") == 0 && i + 2 < argc) {
+            limitMs = std::strtol(argv[++i], nullptr, 10);
+        } else {
+            break;
+        }
+    }
+    if (i + 1 != argc || limitMs <= 0) {
+        std::fputs("usage: window_manager_ping [--client] [--within MS] WINDOW\n", stderr);
         return 2;
     }
     char* end = nullptr;
-    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[argc - 1], &end, 0));
-    if (end == argv[argc - 1] || *end != '\0') {
-        std::fprintf(stderr, "window_manager_ping: not a window id: %s\n", argv[argc - 1]);
+    const auto window = static_cast<xcb_window_t>(std::strtoul(argv[i], &end, 0));
+    if (end == argv[i] || *end != '\0') {
+        std::fprintf(stderr, "window_manager_ping: not a window id: %s\n", argv[i]);
         return 2;
     }
     int screenNumber = 0;
@@ -142,7 +152,7 @@ int main(int argc, char** argv) {
         connection,
         {std::string_view("WM_STATE"), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
          "_NET_WM_STATE_SKIP_PAGER", "WM_PROTOCOLS", "_NET_WM_PING", "_VELMORIX_MANAGER_ANSWERED"});
-    const Clock::time_point deadline = Clock::now() + kLimit;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
 
     int status = 0;
     if (!managerAnswers(connection, screen, atoms, deadline)) {

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that need a real X11 window manager: starts a virtual screen of its
-# own and the manager given in the array "manager" on it, exports DISPLAY, and stops both
+# own and the manager given in the array "manager" on it, waits until the manager takes in
+# windows (with the round-trip tool named by "ping"), exports DISPLAY, and stops both
 # when the script exits. Also gives them fail, now_ms, wait_for and the folder "$work";
 # background processes added to "pids" are stopped at the end too.
 
@@ -72,3 +73,8 @@ manager_ready ||
   fail "${manager[0]} did not start$(kill -0 "$xvfb" 2>/dev/null || echo ", Xvfb has ended"):
 $(tail -n 5 "$work/manager.log")
 $(tail -n 5 "$work/xvfb.log")"
+# A manager may announce itself before it takes in windows, and openbox drops for good a
+# window mapped meanwhile. Once it has taken in one of the ping's, it is ready.
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+takes_windows() { "$ping" --within 1000 "$root" 2>/dev/null; }
+wait_for 30000 takes_windows || fail "${manager[0]} takes in no windows"
