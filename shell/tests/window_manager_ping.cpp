@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
         std::fputs("window_manager_ping: the window manager did not answer\n", stderr);
         status = 1;
     } else if (client) {
-        // The program's answers come as events on the root window.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The program's answers come to the root window, for those who select structure
+        // events there (Qt) or substructure events (as EWMH suggests).
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
         for (uint32_t serial = 1; serial <= 2 && status == 0; ++serial)
             if (!clientAnswers(connection, screen, window, atoms, serial, deadline)) {
