@@ -206,10 +206,16 @@ xdotool windowactivate --sync "$message" key Return
 wait_for "$limit" gone "$message" || fail "the message box did not close"
 
 # Close requests from the manager: OK on the About box, EXIT on the main window.
-# A manager passes a close request on to the program as WM_DELETE_WINDOW. Once the manager
-# and then the program have answered a round trip, a window still there was refused.
+# A manager passes a close request on to the program as WM_DELETE_WINDOW. Where it may
+# refuse, a window still there once the manager and then the program have answered a
+# round trip was refused.
 close_request() { # window description
   wmctrl -i -c "$1"
+  if $close_offered; then
+    wait_for "$limit" gone "$1" || fail "a close request on the $2 did nothing"
+    echo "ok: a close request on the $2 acts as $3"
+    return 0
+  fi
   "$ping" --client "$1" 2>"$work/ping.log" &
   local pinger=$!
   pids+=("$pinger")
@@ -222,7 +228,6 @@ close_request() { # window description
     return 0
   fi
   wait "$pinger" || fail "a close request on the $2: $(cat "$work/ping.log")"
-  $close_offered && fail "a close request on the $2 did nothing"
   echo "ok: a close request on the $2 refused by the manager"
   return 1
 }
