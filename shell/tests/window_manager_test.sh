@@ -26,6 +26,7 @@ ping=${WINDOW_MANAGER_PING:-$(dirname "$program")/shell/tests/window_manager_pin
 [ -x "$ping" ] || { echo "FAIL: no window manager ping at $ping"; exit 1; }
 limit=10000 # ms
 
+# shellcheck source=shell/tests/x11_session.sh
 source "$(dirname "$0")/x11_session.sh"
 
 "$program" 2>"$work/program.log" &

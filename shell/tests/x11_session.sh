@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that need a real X11 window manager: starts a virtual screen of its
 # own and the manager given in the array "manager" on it, waits until the manager takes in
@@ -47,7 +48,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display"
 xvfb=$!
 pids+=("$xvfb")
 wait_for 10000 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 server_up() { kill -0 "$xvfb" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 wait_for 10000 server_up || fail "Xvfb on $DISPLAY does not answer: $(tail -n 5 "$work/xvfb.log")"
 mkdir -p "$work/home"
@@ -59,6 +61,7 @@ manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'windo
 # Should a manager still fail to open the display and exit at once, it is started again
 # rather than failing the run.
 for attempt in 1 2 3 4 5; do
+  # shellcheck disable=SC2154 # set by the script that sources this one
   "${manager[@]}" >"$work/manager.log" 2>&1 &
   manager_pid=$!
   pids+=("$manager_pid")
@@ -76,5 +79,6 @@ $(tail -n 5 "$work/xvfb.log")"
 # A manager may announce itself before it takes in windows, and openbox drops for good a
 # window mapped meanwhile. Once it has taken in one of the ping's, it is ready.
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+# shellcheck disable=SC2154 # set by the script that sources this one
 takes_windows() { "$ping" --within 1000 "$root" 2>/dev/null; }
 wait_for 30000 takes_windows || fail "${manager[0]} takes in no windows"
