@@ -31,6 +31,7 @@ long_seconds=$((fuzz_seconds / 4))
 : >build/fuzz/fuzz.log
 for run in "corpus $((fuzz_seconds - long_seconds))" "long $long_seconds"; do
   read -r corpus seconds <<<"$run"
+  [ "$seconds" -gt 0 ] || continue # libFuzzer takes 0 for no limit at all
   echo "Fuzzing findRoots for ${seconds} s (build/fuzz/$corpus, inputs up to $max_len bytes)"
   build/fuzz/solver/fuzz/fuzz_find_roots -max_total_time="$seconds" -max_len="$max_len" \
     -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "build/fuzz/$corpus" 2>>build/fuzz/fuzz.log ||
