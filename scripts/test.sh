@@ -15,12 +15,28 @@ fuzz_seconds=${VELMORIX_FUZZ_SECONDS:-60}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
-mkdir -p build/fuzz/corpus
+rm -rf build/fuzz/long
+mkdir -p build/fuzz/corpus build/fuzz/long
 cp solver/fuzz/seeds/* build/fuzz/corpus/
-echo "Fuzzing findRoots for ${fuzz_seconds} s"
-build/fuzz/solver/fuzz/fuzz_find_roots -max_total_time="$fuzz_seconds" -max_len=4096 \
-  -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus 2>build/fuzz/fuzz.log ||
-  { tail -n 60 build/fuzz/fuzz.log; exit 1; }
+# An input is the three fields a, b, c split by tabs. A field holds up to 32767 characters,
+# each up to three bytes of UTF-8. libFuzzer grows its inputs slowly, so a quarter of the
+# time goes to inputs that start at that length: long numbers, and long runs of a blank of
+# three bytes (U+2009).
+max_len=$((3 * 32767 * 3 + 2))
+digits=$(head -c 32765 /dev/zero | tr '\0' 7)
+printf '0,%s\t-%s9\t%s,5' "$digits" "$digits" "$digits" >build/fuzz/long/numbers
+blanks=$(printf '\u2009%.0s' $(seq 32766))
+printf '%s1\t%s-3\t%s2' "$blanks" "$blanks" "$blanks" >build/fuzz/long/blanks
+long_seconds=$((fuzz_seconds / 4))
+: >build/fuzz/fuzz.log
+for run in "corpus $((fuzz_seconds - long_seconds))" "long $long_seconds"; do
+  read -r corpus seconds <<<"$run"
+  [ "$seconds" -gt 0 ] || continue # libFuzzer takes 0 for no limit at all
+  echo "Fuzzing findRoots for ${seconds} s (build/fuzz/$corpus, inputs up to $max_len bytes)"
+  build/fuzz/solver/fuzz/fuzz_find_roots -max_total_time="$seconds" -max_len="$max_len" \
+    -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "build/fuzz/$corpus" 2>>build/fuzz/fuzz.log ||
+    { tail -n 60 build/fuzz/fuzz.log; exit 1; }
+done
 grep -E '^(stat::number_of_executed_units|Done)' build/fuzz/fuzz.log || true
 
 cmake --preset asan >/dev/null

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The About box as built, against its layout table, with the font it really gets.
 #include "about_box/frm_about.h"
-#include "resources/application_icon.h"
 #include "shell/startup/fonts.h"
 #include "test_support/layout_font.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -175,7 +175,7 @@ private slots:
         QVERIFY(lineStarts.contains(int(kDescriptionStart.size())));
     }
 
-    void windowIsAFixedDialogWithTheIcon() {
+    void windowIsAFixedDialog() {
         QCOMPARE(box_->minimumSize(), QSize(343, 216));
         QCOMPARE(box_->maximumSize(), QSize(343, 216));
         const Qt::WindowFlags flags = box_->windowFlags();
@@ -184,10 +184,31 @@ private slots:
              {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
               Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
             QVERIFY(!flags.testFlag(absent));
-        const QIcon icon = box_->windowIcon();
+    }
+
+    // The title bar's icon is the program's own picture: the committed files, pixel for
+    // pixel, at one and at two device pixels a pixel, whatever scale this run draws at.
+    void windowIconIsTheProgramsPicture_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qreal>("ratio");
         for (int size : {16, 32})
-            QCOMPARE(icon.pixmap(size).toImage(),
-                     velmorix::applicationIcon().pixmap(size).toImage());
+            for (qreal ratio : {1.0, 2.0})
+                QTest::addRow("%d px at ratio %g", size, ratio) << size << ratio;
+    }
+
+    void windowIconIsTheProgramsPicture() {
+        QFETCH(int, size);
+        QFETCH(qreal, ratio);
+        const QPixmap shown = box_->windowIcon().pixmap(QSize(size, size), ratio);
+        QVERIFY2(!shown.isNull(), "the box has no icon");
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+        const int pixels = qRound(size * ratio);
+        QImage expected(QString(":/expected/velmorix-%1.png").arg(pixels));
+        QVERIFY2(!expected.isNull(), "no committed picture of that size");
+        QImage image = shown.toImage();
+        image.setDevicePixelRatio(1);
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
     }
 
     void okIsDefaultAndTheOnlyFocusStop() {

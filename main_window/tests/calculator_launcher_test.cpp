@@ -4,6 +4,7 @@
 #include "shell/programs/calculator_launcher.h"
 #include "shell/runtime/runtime_error.h"
 #include "test_support/stand_in_program.h"
+#include "test_support/started_programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+using velmorix::testing::StartedPrograms;
 using velmorix::testing::StartLog;
 
 namespace {
@@ -82,14 +84,17 @@ private slots:
         for (const QString& name : notExecutable)
             installStandIn(name, false);
 
+        StartedPrograms programs;
         velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
 
-        const bool launched = QTest::qWaitFor([this] { return !starts().isEmpty(); });
+        // Whatever was started has run to its end: every stand-in has written its line, and
+        // a shell, had one read the path, has run its commands.
+        QVERIFY2(programs.allEnded(), "what was started is still running");
         // First, as a shell that ran the path's commands never started the stand-in.
         for (const QString& marker : kShellMarkers)
             QVERIFY2(!QFile::exists(root_->filePath(marker)),
                      "a shell ran a command from the calculator's path");
-        QVERIFY(launched);
+        QVERIFY(!starts().isEmpty());
         QCOMPARE(starts().size(), 1);
         // The program path exactly as found, however odd its folder's name, and the
         // fixed arguments only: no shell split or expanded anything.
@@ -98,11 +103,13 @@ private slots:
 
     void eachCallStartsOneMore() {
         installStandIn("gnome-calculator");
+        StartedPrograms programs;
         for (int call = 1; call <= 3; ++call) {
             velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
             QTRY_COMPARE(starts().size(), call);
         }
-        QTest::qWait(200); // and no start arrives late
+        // and no start arrives late: once all have ended, every line is written.
+        QVERIFY2(programs.allEnded(), "what was started is still running");
         QCOMPARE(starts().size(), 3);
     }
 
@@ -121,6 +128,7 @@ private slots:
             installStandIn(name, false);
         qputenv("PATH", path.isEmpty() ? QByteArray() : bin_.toLocal8Bit());
 
+        StartedPrograms programs;
         try {
             velmorix::startCalculator(QProcessEnvironment::systemEnvironment());
             QFAIL("no calculator, yet no error");
@@ -132,7 +140,7 @@ private slots:
             for (const QString& name : kCalculators)
                 QVERIFY2(description.contains(name), qPrintable(name));
         }
-        QTest::qWait(100);
+        QVERIFY2(programs.allEnded(), "something was started and is still running");
         QVERIFY(starts().isEmpty());
     }
 

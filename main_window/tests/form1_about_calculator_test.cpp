@@ -7,9 +7,11 @@
 #include "test_support/message_box_watcher.h"
 #include "test_support/modal_dialog_probe.h"
 #include "test_support/stand_in_program.h"
+#include "test_support/started_programs.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@
 using velmorix::testing::clickOnScreen;
 using velmorix::testing::MessageBoxWatcher;
 using velmorix::testing::ModalDialogProbe;
+using velmorix::testing::StartedPrograms;
 using velmorix::testing::StartLog;
 
 class Form1AboutCalculatorTest : public QObject {
@@ -64,12 +67,17 @@ private slots:
         qputenv("PATH", bin.path().toLocal8Bit());
 
         MessageBoxWatcher boxes;
+        StartedPrograms programs;
+        const QSignalSpy clicked(button("Calc"), &QAbstractButton::clicked);
         auto starts = [&log] { return int(log.starts().size()); };
         for (int click = 1; click <= 2; ++click) {
             clickOnScreen(button("Calc"));
             QTRY_COMPARE(starts(), click);
         }
-        QTest::qWait(100);
+        // Both clicks reached the button and its handler, and whatever they started has
+        // ended, its line written: no start can still arrive.
+        QCOMPARE(clicked.count(), 2);
+        QVERIFY2(programs.allEnded(), "what was started is still running");
         QCOMPARE(starts(), 2);
         QVERIFY(boxes.seen().empty());
     }
@@ -77,9 +85,16 @@ private slots:
     void missingCalculatorShowsOneMessage() {
         qputenv("PATH", "");
         MessageBoxWatcher boxes;
+        StartedPrograms programs;
+        const QSignalSpy clicked(button("Calc"), &QAbstractButton::clicked);
         clickOnScreen(button("Calc"));
         QTRY_COMPARE(boxes.seen().size(), size_t(1));
-        QTest::qWait(100);
+        // The click reached the handler, which has run to its end (the box is modal inside
+        // it), and what it may have left queued has run too.
+        QCOMPARE(clicked.count(), 1);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY2(programs.allEnded(), "something was started and is still running");
         QCOMPARE(boxes.seen().size(), size_t(1));
         const auto& box = boxes.seen().front();
         QCOMPARE(box.title, QString("Velmorix"));

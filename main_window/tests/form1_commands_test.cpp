@@ -5,6 +5,7 @@
 #include "test_support/message_box_watcher.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 using velmorix::testing::MessageBoxWatcher;
@@ -19,6 +21,27 @@ using velmorix::testing::MessageBoxWatcher;
 namespace {
 
 const QStringList kFields{"a", "b", "c", "x1", "x2"};
+
+// The keys that reached a control, each press and each release.
+class KeysSeen : public QObject {
+public:
+    explicit KeysSeen(QWidget* control) : control_(control) { control->installEventFilter(this); }
+    ~KeysSeen() override { control_->removeEventFilter(this); }
+    KeysSeen(const KeysSeen&) = delete;
+    KeysSeen& operator=(const KeysSeen&) = delete;
+    const QList<int>& keys() const { return keys_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            keys_ << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+
+private:
+    QWidget* control_;
+    QList<int> keys_;
+};
 
 // How the user presses a button: with the mouse, or with Space once it has the focus.
 enum class Press { Click, Space };
@@ -194,9 +217,17 @@ private slots:
         MessageBoxWatcher watcher;
         QWidget* target = form->findChild<QWidget*>(focus);
         target->setFocus(Qt::TabFocusReason);
+        const KeysSeen seen(target);
 
         QTest::keyClick(target, Qt::Key(key));
-        QTest::qWait(20); // time for anything a key might have set off
+
+        // The key reached the control, press and release, and whatever it may have set off
+        // has run: no button is still held down by an animated click (which lands 100 ms
+        // later), and nothing is left queued.
+        QCOMPARE(seen.keys(), (QList<int>{key, key}));
+        QVERIFY(QTest::qWaitFor([this] { return !anyButtonDown(); }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
 
         QCOMPARE(texts(), before);
         QVERIFY(form->isVisible());
@@ -258,6 +289,12 @@ private:
                 QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch),
                                     Qt::NoModifier);
         }
+    }
+
+    bool anyButtonDown() const {
+        const auto buttons = form->findChildren<QPushButton*>();
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [](const QPushButton* button) { return button->isDown(); });
     }
 
     QStringList texts() const {

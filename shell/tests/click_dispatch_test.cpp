@@ -10,6 +10,7 @@
 #include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -132,12 +133,18 @@ private slots:
 
         QDialog box;
         box.setWindowModality(Qt::ApplicationModal);
-        QTimer::singleShot(0, &box, [&] {
-            press(form.button());
-            QTest::qWait(300); // a screen reader's press lands 100 ms later
-            box.accept();
-        });
-        box.exec();
+        // The press has been handled once the button reports its click: the dispatcher's
+        // slot, connected first, has decided by then. A screen reader's press lands 100 ms
+        // after the action, later still on a busy machine, so no fixed wait would do.
+        QSignalSpy clicked(form.button(), &QAbstractButton::clicked);
+        const QMetaObject::Connection handled =
+            connect(form.button(), &QAbstractButton::clicked, &box, &QDialog::accept);
+        QTimer::singleShot(0, &box, [&] { press(form.button()); });
+        QTimer::singleShot(10000, &box, &QDialog::reject); // the press never arrived
+        const int result = box.exec();
+        disconnect(handled);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(clicked.count(), 1);
         QCOMPARE(form.runs(), 0);
 
         // Once the box is closed, the same press works.

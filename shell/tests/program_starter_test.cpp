@@ -3,12 +3,14 @@
 #include "shell/programs/program_starter.h"
 #include "shell/runtime/runtime_error.h"
 #include "test_support/stand_in_program.h"
+#include "test_support/started_programs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+using velmorix::testing::StartedPrograms;
 using velmorix::testing::StartLog;
 
 namespace {
@@ -45,15 +47,16 @@ private slots:
         const StartLog log(dir.filePath("starts.log"));
         QVERIFY(log.installStandIn(program));
 
+        StartedPrograms programs;
         velmorix::startProgram(program, arguments, QProcessEnvironment::systemEnvironment());
 
-        const bool started = QTest::qWaitFor([&log] { return !log.starts().isEmpty(); });
-        // A shell runs what follows ';', '|' or '&&' once the program has started, so the
-        // marker gets a moment to appear. Checked first, as such a shell may also have
-        // started the program with other arguments, or not at all.
-        QVERIFY2(!QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 300),
-                 "a shell ran a command from the arguments");
-        QVERIFY(started);
+        // Whatever was started has run to its end: the stand-in has written its line, and a
+        // shell, had one read the arguments, has run what follows ';', '|' or '&&'.
+        QVERIFY2(programs.allEnded(), "what was started is still running");
+        // Checked first, as such a shell may also have started the program with other
+        // arguments, or not at all.
+        QVERIFY2(!QFile::exists(marker), "a shell ran a command from the arguments");
+        QVERIFY(!log.starts().isEmpty());
         QCOMPARE(log.starts(), QList<QStringList>{QStringList{program} + arguments});
     }
 
