@@ -6,7 +6,14 @@
 #            Debian's source packages, and enables apt's deb-src entries for that if needed
 set -euo pipefail
 
-build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev fonts-liberation2)
+# Liberation 2, whose Sans stands in for "MS Sans Serif": fonts-liberation from Debian 13 on,
+# where fonts-liberation2 is only a transitional package; fonts-liberation2 before that.
+liberation=fonts-liberation2
+if dpkg --compare-versions "$(LC_ALL=C apt-cache policy fonts-liberation 2>/dev/null |
+  sed -n 's/^ *Candidate: //p')" ge 1:2 2>/dev/null; then
+  liberation=fonts-liberation
+fi
+build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev "$liberation")
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
