@@ -20,7 +20,8 @@ case "${1:-run}" in
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
-                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland) ;;
+                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland
+                qt6-gtk-platformtheme) ;;
   windows) wanted=(cmake ninja-build make perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
                    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
                    fonts-liberation2 util-linux x11-utils) ;;

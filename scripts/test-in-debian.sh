@@ -41,6 +41,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmorix
 base=$cache/debian-$release-minbase.tar.gz
 mkdir -p "$cache"
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/velmorix-debian$release.XXXXXX")
+chmod 755 "$root" # the new system's /, which its users (_apt, man) must be able to enter
 log=$cache/debian-$release.log
 
 # Nothing may stay behind: every process whose root is inside the new system is killed,
@@ -94,10 +95,12 @@ fi
 tar -C "$root" --numeric-owner -xzf "$base"
 
 # What the new system needs from this machine to reach the same archive: the resolver, and
-# apt's settings on how to fetch (proxies, checks), not its sources.
+# this machine's own settings on how apt fetches (proxies, checks): the files of
+# /etc/apt/apt.conf.d that set Acquire options and belong to no package.
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 for conf in /etc/apt/apt.conf.d/*; do
-  grep -q '^ *Acquire' "$conf" 2>/dev/null && cp "$conf" "$root/etc/apt/apt.conf.d/"
+  grep -q '^ *Acquire' "$conf" 2>/dev/null || continue
+  dpkg -S "$conf" >/dev/null 2>&1 || cp "$conf" "$root/etc/apt/apt.conf.d/"
 done
 # No service may start inside it when its package is installed.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"

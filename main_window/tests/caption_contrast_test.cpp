@@ -162,8 +162,13 @@ private slots:
     void darkScheme() {
         QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Dark);
         QCoreApplication::processEvents();
-        if (QGuiApplication::styleHints()->colorScheme() != Qt::ColorScheme::Dark)
+        if (QGuiApplication::styleHints()->colorScheme() != Qt::ColorScheme::Dark) {
+            // Where the run promises a dark desktop (VELMORIX_DARK_SCHEME=required), its
+            // absence is a fault of its own.
+            QVERIFY2(qEnvironmentVariable("VELMORIX_DARK_SCHEME") != "required",
+                     "the desktop is set to dark, but Qt's scheme is not dark");
             QSKIP("this platform's theme has no dark scheme to give");
+        }
         checkBothWindows("dark");
         QGuiApplication::styleHints()->unsetColorScheme();
     }
