@@ -101,8 +101,11 @@ def find(root, name, role):
 def role_name(role):
     """The constant's own name, the same on every at-spi release: ROLE_PUSH_BUTTON."""
     import pyatspi
-    return next((n for n in dir(pyatspi) if n.startswith("ROLE_") and getattr(pyatspi, n) == role),
-                str(role))
+    for name in dir(pyatspi):
+        value = getattr(pyatspi, name)
+        if name.startswith("ROLE_") and isinstance(value, int) and value == role:
+            return name
+    return str(role)
 
 
 def press(button):
