@@ -8,7 +8,9 @@
 #   The base system is made once and kept as a tarball in ~/.cache/velmorix (under
 #   $XDG_CACHE_HOME when set); every run starts from a fresh copy of it.
 #   VELMORIX_WINDOWS is passed on to scripts/test.sh, 0 unless given: the Windows suite is
-#   proved by its own run. VELMORIX_FUZZ_SECONDS is passed on too.
+#   proved by its own run. VELMORIX_FUZZ_SECONDS is passed on too, and so is LANG: without
+#   it the steps run in the C locale, as in a bare debootstrap, with it as on a system
+#   installed with a language (LANG=C.UTF-8).
 # Not part of CI: it installs a whole toolchain into the new system, 15 to 30 minutes.
 set -euo pipefail
 
@@ -19,7 +21,7 @@ case "${1:-}" in
 esac
 release=$1
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=VELMORIX_WINDOWS,VELMORIX_FUZZ_SECONDS,XDG_CACHE_HOME bash "$0" "$@"
+  exec sudo --preserve-env=VELMORIX_WINDOWS,VELMORIX_FUZZ_SECONDS,XDG_CACHE_HOME,LANG bash "$0" "$@"
 fi
 command -v debootstrap >/dev/null || {
   echo "debootstrap is missing: apt-get install debootstrap" >&2
@@ -149,7 +151,7 @@ fi
 echo "test.sh: passed ($(took "$start"))"
 EOF
 
-echo "Debian $release ($suite), tree $commit, archive $archive"
+echo "Debian $release ($suite), tree $commit, archive $archive, locale ${LANG:-C}"
 # A mount namespace of its own keeps these mounts from the rest of the machine, and a
 # process namespace ends every process started inside when the steps end; the trap above
 # checks both.
@@ -168,7 +170,8 @@ unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" /bin/bash /root/prove.sh
 ' steps "$root" VELMORIX_WINDOWS="${VELMORIX_WINDOWS:-0}" \
-  ${VELMORIX_FUZZ_SECONDS:+VELMORIX_FUZZ_SECONDS=$VELMORIX_FUZZ_SECONDS} 2>&1 | tee "$log"
+  ${VELMORIX_FUZZ_SECONDS:+VELMORIX_FUZZ_SECONDS=$VELMORIX_FUZZ_SECONDS} ${LANG:+LANG=$LANG} 2>&1 |
+  tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 for kept in run.log test.log; do
