@@ -154,8 +154,12 @@ EOF
 echo "Debian $release ($suite), tree $commit, archive $archive, locale ${LANG:-C}"
 # A mount namespace of its own keeps these mounts from the rest of the machine, and a
 # process namespace ends every process started inside when the steps end; the trap above
-# checks both.
+# checks both. The steps run in the background while the script waits for them, so that
+# an interrupt reaches the trap at once, not when the steps end.
 set +e
+status_file=$cache/debian-$release.status
+rm -f "$status_file"
+{
 unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
   set -e
   root=$1; shift
@@ -170,9 +174,12 @@ unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" /bin/bash /root/prove.sh
 ' steps "$root" VELMORIX_WINDOWS="${VELMORIX_WINDOWS:-0}" \
-  ${VELMORIX_FUZZ_SECONDS:+VELMORIX_FUZZ_SECONDS=$VELMORIX_FUZZ_SECONDS} ${LANG:+LANG=$LANG} 2>&1 |
-  tee "$log"
-status=${PIPESTATUS[0]}
+  ${VELMORIX_FUZZ_SECONDS:+VELMORIX_FUZZ_SECONDS=$VELMORIX_FUZZ_SECONDS} ${LANG:+LANG=$LANG}
+  echo $? >"$status_file"
+} 2>&1 | tee "$log" &
+wait $!
+status=$(cat "$status_file" 2>/dev/null || echo 1)
+rm -f "$status_file"
 set -e
 for kept in run.log test.log; do
   cp "$root/root/$kept" "$cache/debian-$release-$kept" 2>/dev/null || true
