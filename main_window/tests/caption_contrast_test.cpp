@@ -119,11 +119,11 @@ void checkCaptions(QWidget* window, const char* scheme) {
         if (captionOf(control).trimmed().isEmpty())
             continue; // the emblem
         const Measure m = measure(control);
-        const QString where = QString("%1 in %2, %3 scheme: contrast %4 : 1 over %5 pixels")
-                                  .arg(control->objectName(), window->objectName(),
-                                       QString::fromLatin1(scheme))
-                                  .arg(m.contrast, 0, 'f', 2)
-                                  .arg(m.textPixels);
+        const QString where =
+            QString("%1 in %2, %3 scheme: contrast %4 : 1 over %5 pixels")
+                .arg(control->objectName(), window->objectName(), QString::fromLatin1(scheme))
+                .arg(m.contrast, 0, 'f', 2)
+                .arg(m.textPixels);
         QVERIFY2(m.textPixels > 0, qPrintable(where + " (nothing drawn)"));
         QVERIFY2(m.contrast >= kMinimumContrast, qPrintable(where));
         ++checked;
