@@ -32,6 +32,7 @@ commit=$(git -C "$tree" rev-parse --short HEAD)
 
 # The archive: the one apt's own configuration names for the Debian release of this
 # machine (its suite without a dash: not -updates, not -security).
+# shellcheck disable=SC2016 # apt's own $(...) fields, not the shell's
 archive=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(IDENTIFIER)' 2>/dev/null |
   awk '$3 == "Packages" && $2 !~ /-/ { print $1; exit }')
 if [ -z "$archive" ]; then
@@ -49,9 +50,9 @@ log=$cache/debian-$release.log
 # Nothing may stay behind: every process whose root is inside the new system is killed,
 # every mount below it undone, and the system removed.
 cleanup() {
-  local status=$? pids pid tries
+  local status=$? pids pid
   trap - EXIT INT TERM
-  for tries in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     pids=()
     for pid in /proc/[0-9]*; do
       [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] ||
