@@ -11,7 +11,8 @@
 #   proved by its own run. VELMORIX_FUZZ_SECONDS is passed on too, and so is LANG: without
 #   it the steps run in the C locale, as in a bare debootstrap, with it as on a system
 #   installed with a language (LANG=C.UTF-8).
-# Not part of CI: it installs a whole toolchain into the new system, 15 to 30 minutes.
+# Not part of CI: it installs a whole toolchain into the new system; 11 to 14 minutes a run
+# on 8 cores.
 set -euo pipefail
 
 case "${1:-}" in
