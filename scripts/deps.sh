@@ -6,14 +6,22 @@
 #            Debian's source packages, and enables apt's deb-src entries for that if needed
 set -euo pipefail
 
-build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev fonts-liberation2)
+# Liberation 2, whose Sans stands in for "MS Sans Serif": fonts-liberation from Debian 13 on,
+# where fonts-liberation2 is only a transitional package; fonts-liberation2 before that.
+liberation=fonts-liberation2
+if dpkg --compare-versions "$(LC_ALL=C apt-cache policy fonts-liberation 2>/dev/null |
+  sed -n 's/^ *Candidate: //p')" ge 1:2 2>/dev/null; then
+  liberation=fonts-liberation
+fi
+build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev "$liberation")
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
-                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland) ;;
+                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland
+                qt6-gtk-platformtheme) ;;
   windows) wanted=(cmake ninja-build make perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
                    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
                    fonts-liberation2 util-linux x11-utils) ;;

@@ -80,19 +80,32 @@ class Program:
     def windows(self):
         return [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]
 
-    def window(self, role):
+    def window(self, *roles):
         for window in self.windows():
-            if window.getRoleName() == role:
+            if window.getRole() in roles:
                 return window
         return None
 
 
 def find(root, name, role):
+    """The descendant of `root` named `name` whose AT-SPI role is `role` (a pyatspi.ROLE_*
+    constant): roles are compared as numbers, since their names differ between at-spi
+    releases ("push button" became "button")."""
     import pyatspi
-    found = pyatspi.findDescendant(root, lambda o: o.name == name and o.getRoleName() == role)
+    found = pyatspi.findDescendant(root, lambda o: o.name == name and o.getRole() == role)
     if found is None:
-        sys.exit(f"FAIL: no {role} named {name!r}")
+        sys.exit(f"FAIL: no {role_name(role)} named {name!r}")
     return found
+
+
+def role_name(role):
+    """The constant's own name, the same on every at-spi release: ROLE_PUSH_BUTTON."""
+    import pyatspi
+    for name in dir(pyatspi):
+        value = getattr(pyatspi, name)
+        if name.startswith("ROLE_") and isinstance(value, int) and value == role:
+            return name
+    return str(role)
 
 
 def press(button):
@@ -167,17 +180,18 @@ def check(condition, message):
 
 def check_main_window(main):
     import pyatspi
-    check(main.getRoleName() == "frame", f"main window has role {main.getRoleName()!r}, not frame")
+    check(main.getRole() == pyatspi.ROLE_FRAME,
+          f"main window has role {role_name(main.getRole())}, not ROLE_FRAME")
     for child in descendants(main):
-        role = child.getRoleName()
-        check(role not in ("frame", "window", "filler"),
-              f"a {role} inside the main window ({child.name!r})")
-        check(child.name != "", f"an unnamed {role} inside the main window")
+        role = child.getRole()
+        check(role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER),
+              f"a {role_name(role)} inside the main window ({child.name!r})")
+        check(child.name != "", f"an unnamed {role_name(role)} inside the main window")
     for caption, field_name in (("a", "Коэффициент a"), ("b", "Коэффициент b"),
                                 ("c", "Коэффициент c"), ("x1", "Корень x1"),
                                 ("x2", "Корень x2")):
-        label = find(main, caption, "label")
-        field = find(main, field_name, "text")
+        label = find(main, caption, pyatspi.ROLE_LABEL)
+        field = find(main, field_name, pyatspi.ROLE_TEXT)
         check([t.name for t in relation_targets(label, pyatspi.RELATION_LABEL_FOR)]
               == [field_name], f"label {caption} is not the label for {field_name}")
         check([t.name for t in relation_targets(field, pyatspi.RELATION_LABELLED_BY)]
@@ -187,11 +201,12 @@ def check_main_window(main):
 def press_behind(program, box, main, fields, expected):
     """Presses every button of the main window that would change something while `box`
     is open, closes the box with OK, and checks that none of them did anything."""
+    import pyatspi
     for name in ("Решить!", "EXIT", "О программе", "Очистить"):
-        press(find(main, name, "push button"))
+        press(find(main, name, pyatspi.ROLE_PUSH_BUTTON))
     # Presses take effect in the order they were made, so once OK has closed the box
     # every press above has had its turn.
-    press(find(box, "OK", "push button"))
+    press(find(box, "OK", pyatspi.ROLE_PUSH_BUTTON))
     wait_for("the box to close", lambda: closed(box) or not program.running())
     check(program.running(), f"EXIT behind {box.name!r} ended the program")
     if not program.running():
@@ -205,6 +220,7 @@ def press_behind(program, box, main, fields, expected):
 
 
 def main():
+    import pyatspi
     global dumping
     program_path = sys.argv[1]
     dumping = "--dump" in sys.argv[2:]
@@ -217,14 +233,14 @@ def main():
             turn_screen_reader_on()
             program = Program(program_path, display, runtime_dir)
             form = wait_for("the main window",
-                            lambda: program.window("frame") or program.window("filler"))
+                            lambda: program.window(pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER))
             check(form.name == MAIN_TITLE, f"main window is named {form.name!r}")
             dump(form)
             check_main_window(form)
 
-            a, b, c, x1, x2 = (find(form, name, "text") for name in (
+            a, b, c, x1, x2 = (find(form, name, pyatspi.ROLE_TEXT) for name in (
                 "Коэффициент a", "Коэффициент b", "Коэффициент c", "Корень x1", "Корень x2"))
-            solve = find(form, "Решить!", "push button")
+            solve = find(form, "Решить!", pyatspi.ROLE_PUSH_BUTTON)
 
             # An equation solved through the accessibility layer alone.
             for field, value in ((a, "1"), (b, "-3"), (c, "2")):
@@ -238,30 +254,30 @@ def main():
             fields = (a, b, c, x1, x2)
             expected = ("1", "0", "-4", "2", "1")
 
-            press(find(form, "О программе", "push button"))
-            about = wait_for("the About box", lambda: program.window("dialog"))
+            press(find(form, "О программе", pyatspi.ROLE_PUSH_BUTTON))
+            about = wait_for("the About box", lambda: program.window(pyatspi.ROLE_DIALOG))
             dump(about)
             check(about.name == "About MyApp", f"About box is named {about.name!r}")
             check("modal" in states(about), f"About box states {sorted(states(about))}")
-            emblem = [o for o in descendants(about) if o.getRoleName() == "image"]
+            emblem = [o for o in descendants(about) if o.getRole() == pyatspi.ROLE_IMAGE]
             check(len(emblem) == 1 and emblem[0].name != "", "the emblem has no name")
             press_behind(program, about, form, fields, expected)
 
             type_into(a, "1e400")
             expected = ("1e400", "0", "-4", "2", "1")
             press(solve)
-            overflow = wait_for("the overflow message", lambda: program.window("alert"))
+            overflow = wait_for("the overflow message", lambda: program.window(pyatspi.ROLE_ALERT))
             dump(overflow)
             check("modal" in states(overflow), f"message box states {sorted(states(overflow))}")
             for child in descendants(overflow):
                 check(child.name != "" or child.childCount > 0,
-                      f"an empty unnamed {child.getRoleName()} in the message box")
+                      f"an empty unnamed {role_name(child.getRole())} in the message box")
             check(any("Переполнение" in o.name for o in descendants(overflow)),
                   "the message box does not say Переполнение")
             press_behind(program, overflow, form, fields, expected)
 
             # And the main window answers again: EXIT ends the program.
-            press(find(form, "EXIT", "push button"))
+            press(find(form, "EXIT", pyatspi.ROLE_PUSH_BUTTON))
             try:
                 status = program.process.wait(timeout=TIMEOUT)
             except subprocess.TimeoutExpired:

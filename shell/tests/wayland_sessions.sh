@@ -4,7 +4,8 @@
 # program runs natively: it must open its main window as a Wayland toplevel with its title
 # and fixed size, and draw it. With an X display too (XWayland, here an Xvfb), even in a
 # session that calls itself Wayland, it must open its window on X11 and never speak
-# Wayland. Exit status 77 (skipped) when Weston itself cannot start.
+# Wayland. Exit status 77 (skipped) when Weston itself cannot start, or when Qt has no
+# Wayland plugin here (the X11 half still runs and must pass first).
 # Usage: wayland_sessions.sh PROGRAM WORK_DIR
 set -uo pipefail
 program=$1 work=$2
@@ -36,6 +37,12 @@ if [ ! -S "$runtime/$socket" ]; then
 fi
 
 # The client's side of the protocol shows what the program asked the compositor for.
+# libwayland writes each request it sends as "[time] -> interface@id.request(args)"; newer
+# releases put the queue's name before the arrow and write objects as interface#id. The
+# requests are read out in one form, "interface@id.request(args)", whatever the release.
+requests() {
+  sed -nE 's/^\[[^]]*\][^>]* -> //p' "$1" | sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'
+}
 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
   WAYLAND_DEBUG=client "$program" 2>"$work/protocol.log" &
 pid=$!
@@ -49,17 +56,19 @@ wanted=(
 for _ in $(seq 400); do
   missing=0
   for pattern in "${wanted[@]}"; do
-    grep -qE "$pattern" "$work/protocol.log" || missing=1
+    requests "$work/protocol.log" | grep -qE "^$pattern" || missing=1
   done
   [ $missing -eq 0 ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
 done
+skip=
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"
   status=$?
   if [ $status -eq 1 ] && grep -q "Qt's Wayland plugin is not installed" "$work/protocol.log"; then
-    echo "skipped: Wayland alone: no Wayland plugin for Qt here, and the program said so"
+    skip="Wayland alone: no Wayland plugin for Qt here (qt6-wayland), and the program said so"
+    echo "not checked: $skip"
   else
     echo "FAIL: the program ended by itself (status $status) on Wayland:"
     grep -v '^\[' "$work/protocol.log" | tail -n 20
@@ -67,7 +76,7 @@ if ! kill -0 "$pid" 2>/dev/null; then
   fi
 else
   for pattern in "${wanted[@]}"; do
-    if ! grep -qE "$pattern" "$work/protocol.log"; then
+    if ! requests "$work/protocol.log" | grep -qE "^$pattern"; then
       echo "FAIL: no $pattern within 20 s:"
       grep -v '^\[' "$work/protocol.log" | tail -n 20
       exit 1
@@ -102,8 +111,12 @@ if ! xwininfo -display "$display" -root -tree 2>/dev/null | grep ' 402x244+' >/d
   tail -n 20 "$work/protocol-xwayland.log"
   exit 1
 fi
-if grep -q 'xdg_toplevel' "$work/protocol-xwayland.log"; then
+if requests "$work/protocol-xwayland.log" | grep -q '^xdg_'; then
   echo "FAIL: with DISPLAY set the program opened a native Wayland window"
   exit 1
 fi
 echo "ok: Wayland session with XWayland: the window is on X11"
+if [ -n "$skip" ]; then
+  echo "SKIP: $skip"
+  exit 77
+fi
