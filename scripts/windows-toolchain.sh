@@ -26,6 +26,7 @@ release=$(. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
 
 fail() {
   echo "Windows toolchain: $*" >&2
+  TIMEFORMAT='' # no "took" line for a library that failed
   exit 1
 }
 
@@ -175,9 +176,8 @@ stage() {
   local name=$1
   shift
   if ! "$@" >>"$log" 2>&1; then
-    echo "Windows toolchain: ${package[$lib]} ${version[$lib]}: $name failed. The end of $log:" >&2
     tail -n 30 "$log" >&2
-    exit 1
+    fail "${package[$lib]} ${version[$lib]}: $name failed; the lines above end its log, $log"
   fi
 }
 
