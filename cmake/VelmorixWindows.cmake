@@ -20,3 +20,34 @@ add_test(NAME windows.wine_session.stop
   COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh stop ${VELMORIX_WINE_SESSION})
 set_tests_properties(windows.wine_session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
 set_tests_properties(windows.wine_session.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# Qt is linked in statically, so every Qt program carries its plugins itself: the Windows
+# platform plugin, without which it cannot start, and the native widget styles this Qt
+# offers. Qt links only its default plugins by itself, and which those are differs between
+# its versions; here they are named, from the plugins the package has. Called once every
+# program is defined; a program that does not link Qt Gui gets nothing from it.
+function(velmorix_windows_qt_plugins)
+  if(NOT TARGET Qt6::QWindowsIntegrationPlugin)
+    message(FATAL_ERROR "This Qt has no Windows platform plugin (Qt6::QWindowsIntegrationPlugin)")
+  endif()
+  set(plugins Qt6::QWindowsIntegrationPlugin)
+  foreach(style IN ITEMS QModernWindowsStylePlugin QWindowsVistaStylePlugin)
+    if(TARGET Qt6::${style})
+      list(APPEND plugins Qt6::${style})
+    endif()
+  endforeach()
+  set(folders "${PROJECT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(subfolders DIRECTORY "${folder}" SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_directory_property(targets DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        qt_import_plugins(${target} INCLUDE ${plugins})
+      endif()
+    endforeach()
+  endwhile()
+  message(STATUS "Qt plugins linked into each Qt program: ${plugins}")
+endfunction()
