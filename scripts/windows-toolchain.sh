@@ -237,6 +237,11 @@ fetch() {
   rm -rf "$tmp"
 }
 
+if all_complete; then
+  echo "Windows toolchain: reusing $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
 started=$(date +%s)
 mkdir -p "$work/src"
 rm -rf "$work"/src/*.partial
