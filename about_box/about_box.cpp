@@ -12,15 +12,16 @@ namespace velmorix {
 void openAboutBox(QWidget* owner) {
     // Loaded afresh for every opening and discarded when OK closes it.
     FrmAbout dialog;
-    keepOffTaskbar(dialog);
-    holdFixed(dialog);
     // Transient for the main window, not for Qt's hidden group leader: managers keep the
     // box above its owner, and some (mutter) list a modal dialog without an owner in the
-    // taskbar whatever it asks. The box has no parent widget, so it keeps its own font.
+    // taskbar whatever it asks. On Windows the main window becomes its owner, which keeps
+    // it off the taskbar. The box has no parent widget, so it keeps its own font.
     if (QWindow* ownerWindow = owner != nullptr ? owner->window()->windowHandle() : nullptr) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(ownerWindow);
     }
+    keepOffTaskbar(dialog);
+    holdFixed(dialog);
     dialog.exec();
 }
 

@@ -8,6 +8,9 @@ include(GNUInstallDirs)
 if(WIN32)
   set_target_properties(velmorix PROPERTIES OUTPUT_NAME Velmorix)
   target_sources(velmorix PRIVATE ${VELMORIX_RC_FILE})
+  # The resource compiler reads these files too; a change to them rebuilds the resources.
+  set_source_files_properties(${VELMORIX_RC_FILE} PROPERTIES
+    OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/velmorix.ico;${VELMORIX_MANIFEST_FILE}")
 else()
   set_target_properties(velmorix PROPERTIES OUTPUT_NAME velmorix)
 endif()

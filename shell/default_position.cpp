@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #if defined(Q_OS_WIN)
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -14,6 +15,24 @@
 namespace velmorix {
 
 #if defined(Q_OS_WIN)
+
+namespace {
+
+// The screen Qt sees for a monitor. Qt keeps each screen's top-left corner in device
+// pixels and scales only from there, so the corners match.
+QScreen* screenOf(HMONITOR monitor, const QWidget& window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
+        const QPoint corner(info.rcMonitor.left, info.rcMonitor.top);
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->geometry().topLeft() == corner)
+                return screen;
+    }
+    return window.screen();
+}
+
+} // namespace
 
 void moveToDefaultPosition(QWidget& window) {
     // Windows gives out its default place only to a window created with CW_USEDEFAULT,
@@ -26,20 +45,26 @@ void moveToDefaultPosition(QWidget& window) {
         return; // Qt's own placement stands
     RECT frame{};
     const bool placed = GetWindowRect(probe, &frame) != 0;
+    // Where the window opens decides its DPI: the monitor's, under per-monitor awareness.
+    const UINT dpi = GetDpiForWindow(probe);
+    HMONITOR monitor = MonitorFromWindow(probe, MONITOR_DEFAULTTONEAREST);
     DestroyWindow(probe);
-    if (!placed)
+    QScreen* screen = screenOf(monitor, window);
+    if (!placed || dpi == 0 || screen == nullptr)
         return;
     // Windows gives the frame's place; Qt places a top-level window by its client area,
     // the one measure that means the same to both. The frame around the client area is
-    // the one the form's own styles give.
+    // the one the form's own styles give at that DPI.
     const auto form = reinterpret_cast<HWND>(window.winId());
     RECT border{0, 0, 0, 0};
-    AdjustWindowRectEx(&border, DWORD(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)));
-    // Windows speaks in device pixels, QWidget in device-independent ones.
-    const qreal ratio = window.screen() != nullptr ? window.screen()->devicePixelRatio() : 1.0;
-    const QPoint client(qRound((frame.left - border.left) / ratio),
-                        qRound((frame.top - border.top) / ratio));
+    AdjustWindowRectExForDpi(&border, DWORD(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                             DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)), dpi);
+    // Windows speaks in device pixels, QWidget in device-independent ones, which Qt scales
+    // from the corner of each screen by that screen's own ratio.
+    const QPoint corner = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint client(corner.x() + qRound((frame.left - border.left - corner.x()) / ratio),
+                        corner.y() + qRound((frame.top - border.top - corner.y()) / ratio));
     window.setGeometry(QRect(client, window.size()));
 }
 

@@ -19,14 +19,17 @@ namespace velmorix {
 #if defined(Q_OS_WIN)
 
 void keepOffTaskbar(QWidget& window) {
-    // Windows lists only unowned windows in the taskbar: give the form a hidden owner.
-    // The owner is a child object of the form and goes with it. As its transient parent,
-    // Qt makes it the owner (GWLP_HWNDPARENT) each time it shows the form.
+    // Windows lists only unowned windows in the taskbar. Qt makes a window's transient
+    // parent its owner (GWLP_HWNDPARENT) each time it shows the window, so a window that
+    // has one is off the taskbar already; any other gets a hidden owner. The owner is a
+    // child object of the form and goes with it.
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    if (handle->transientParent() != nullptr)
+        return;
     auto* owner = new QWindow;
     static_cast<QObject*>(owner)->setParent(&window);
     owner->create();
-    window.winId();
-    QWindow* handle = window.windowHandle();
     handle->setTransientParent(owner);
     // Qt counts a window with a transient parent as secondary: closing it would not end the
     // program. A main window still ends it when it closes.

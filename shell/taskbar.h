@@ -7,7 +7,8 @@ namespace velmorix {
 
 // Keeps a top-level window out of the taskbar by the platform's own means. Qt::Tool
 // would do it too, but it changes the window's look and keeps the program alive after
-// the window closes. Call before the window is first shown.
+// the window closes. Call before the window is first shown, and after setting any transient
+// parent: on Windows that parent owns the window, which keeps it off the taskbar already.
 void keepOffTaskbar(QWidget& window);
 
 } // namespace velmorix

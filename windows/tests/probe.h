@@ -37,8 +37,8 @@ inline std::wstring windowTitle(HWND window) {
     return text;
 }
 
-// The visible top-level windows of one process.
-inline std::vector<HWND> visibleWindows(DWORD processId) {
+// The top-level windows of one process, hidden ones too.
+inline std::vector<HWND> topLevelWindows(DWORD processId) {
     struct Search {
         DWORD processId;
         std::vector<HWND> found;
@@ -48,12 +48,21 @@ inline std::vector<HWND> visibleWindows(DWORD processId) {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == s->processId && IsWindowVisible(window))
+            if (owner == s->processId)
                 s->found.push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The visible top-level windows of one process.
+inline std::vector<HWND> visibleWindows(DWORD processId) {
+    std::vector<HWND> visible;
+    for (HWND window : topLevelWindows(processId))
+        if (IsWindowVisible(window))
+            visible.push_back(window);
+    return visible;
 }
 
 inline std::vector<HWND> windowsTitled(DWORD processId, const std::wstring& title) {
@@ -84,7 +93,14 @@ inline bool waitUntilGone(HWND window, int milliseconds = 10000) {
     return false;
 }
 
-// A left click at a point of the window's client area, in pixels.
+// Coordinates in device pixels, whatever the DPI: the checks measure what Windows draws.
+// Windows 10 knows per-monitor awareness v2; older Wine only v1.
+inline void beDpiAware() {
+    if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+        SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+}
+
+// A left click at a point of the window's client area, in device pixels.
 inline void click(HWND window, int x, int y) {
     const LPARAM at = MAKELPARAM(x, y);
     PostMessageW(window, WM_MOUSEMOVE, 0, at);
@@ -92,21 +108,33 @@ inline void click(HWND window, int x, int y) {
     PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
-// A point of the layouts, given in twips (15 to the pixel at 96 dots per inch).
+// A length of the layouts, given in twips (1/1440 inch), in device pixels at `dpi`: the
+// layouts are drawn in whole pixels of 96 dpi (15 twips each), which the program then
+// scales by dpi / 96.
+constexpr double px(int twips, unsigned dpi) {
+    return double(twips / 15) * dpi / 96.0;
+}
 constexpr int px(int twips) {
     return twips / 15;
 }
 
 // The centre of a control given by its layout rectangle in twips.
 inline void clickControl(HWND window, int left, int top, int width, int height) {
-    click(window, px(left + width / 2), px(top + height / 2));
+    const unsigned dpi = GetDpiForWindow(window);
+    click(window, int(px(left + width / 2, dpi)), int(px(top + height / 2, dpi)));
 }
 
 // The program, started as a user would start it; ended by `finish` or when this goes.
+// It runs in a job of its own, which every program it starts joins too: the job counts
+// them, and takes them all along when this goes.
 class Program {
 public:
     // `at`, when given, is the place the starter asks for the first window (STARTUPINFO).
-    explicit Program(const std::wstring& path, const POINT* at = nullptr) {
+    explicit Program(const std::wstring& path, const POINT* at = nullptr)
+        : job_(CreateJobObjectW(nullptr, nullptr)) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (at != nullptr) {
@@ -115,8 +143,12 @@ public:
             startup.dwY = DWORD(at->y);
         }
         std::wstring line = L"\"" + path + L"\"";
-        started_ = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
+        started_ = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                  CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_) != 0;
+        if (started_) {
+            AssignProcessToJobObject(job_, process_.hProcess);
+            ResumeThread(process_.hThread);
+        }
     }
     ~Program() {
         if (started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
@@ -125,12 +157,30 @@ public:
             CloseHandle(process_.hThread);
             CloseHandle(process_.hProcess);
         }
+        if (job_ != nullptr)
+            CloseHandle(job_);
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     bool started() const { return started_; }
     DWORD id() const { return process_.dwProcessId; }
+
+    // How many programs it has started so far, and how many of them still run.
+    DWORD programsStarted() const { return accounting().TotalProcesses - 1; }
+    DWORD programsRunning() const {
+        const DWORD active = accounting().ActiveProcesses;
+        return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT ? active - 1 : active;
+    }
+    // Waits until every program it started has ended.
+    bool waitForStartedPrograms(int milliseconds = 20000) const {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            if (programsRunning() == 0)
+                return true;
+            Sleep(20);
+        }
+        return false;
+    }
 
     // Waits for the process to end and returns its exit code, or -1 on time-out.
     long finish(int milliseconds = 10000) {
@@ -142,6 +192,14 @@ public:
     }
 
 private:
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                  nullptr);
+        return info;
+    }
+
+    HANDLE job_ = nullptr;
     PROCESS_INFORMATION process_{};
     bool started_ = false;
 };
@@ -152,6 +210,34 @@ inline std::wstring widen(const char* text) {
     if (length > 1)
         MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
     return wide;
+}
+
+inline std::string narrow(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), utf8.data(), length,
+                            nullptr, nullptr);
+    return utf8;
+}
+
+// Which file a path names: its volume and file index, the same for every name of one
+// file and different for any other file; empty when there is no such file.
+inline std::string fileIdentity(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!known)
+        return {};
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lx:%08lx%08lx", info.dwVolumeSerialNumber,
+                  info.nFileIndexHigh, info.nFileIndexLow);
+    return text;
 }
 
 // A path as the test gets it from the build: a Linux path is reached through Wine's
@@ -176,6 +262,30 @@ inline void clickExit(HWND main) {
 }
 inline void clickCalculator(HWND main) {
     clickControl(main, 3480, 2040, 1695, 375);
+}
+
+// A sync point with the program: clicks About and waits for the About box, then closes it
+// with OK and waits until it is gone. Windows hands a window's posted messages over in
+// the order they came, so by then every click posted to the main window before has been
+// handled, and its handler has returned. False if the box did not come and go.
+inline bool aboutBoxComesAndGoes(HWND main, DWORD processId) {
+    clickAbout(main);
+    HWND about = waitForWindow(processId, L"About MyApp");
+    if (about == nullptr)
+        return false;
+    clickControl(about, 1920, 2520, 1260, 345); // cmdOK
+    return waitUntilGone(about);
+}
+
+// Wine's taskbar: the shell's Shell_TrayWnd, once it is up.
+inline HWND waitForTaskbar(int milliseconds = 30000) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+        if (taskbar != nullptr && IsWindowVisible(taskbar))
+            return taskbar;
+        Sleep(50);
+    }
+    return nullptr;
 }
 
 } // namespace probe

@@ -4,6 +4,8 @@
 // Usage: version_block_check PATH\Velmorix.exe
 #include "probe.h"
 
+#include "velmorix/version.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,10 +49,13 @@ void checkVersionBlock(probe::Checks& checks, const std::wstring& exe) {
                       fixed != nullptr,
                   "it has the fixed part");
     if (fixed != nullptr) {
-        checks.expect(fixed->dwFileVersionMS == MAKELONG(1, 1) && fixed->dwFileVersionLS == 0,
-                      "file version 1.1.0.0");
-        checks.expect(fixed->dwProductVersionMS == MAKELONG(1, 1) && fixed->dwProductVersionLS == 0,
-                      "product version 1.1.0.0");
+        // The numbers of project(VERSION), major and minor, then two zeros.
+        const DWORD numbers = MAKELONG(velmorix::kVersionMinor, velmorix::kVersionMajor);
+        const std::string dotted = std::string(velmorix::kVersion) + ".0.0";
+        checks.expect(fixed->dwFileVersionMS == numbers && fixed->dwFileVersionLS == 0,
+                      ("file version " + dotted).c_str());
+        checks.expect(fixed->dwProductVersionMS == numbers && fixed->dwProductVersionLS == 0,
+                      ("product version " + dotted).c_str());
         checks.expect(fixed->dwFileType == VFT_APP, "the file type is an application");
     }
 
@@ -63,14 +68,14 @@ void checkVersionBlock(probe::Checks& checks, const std::wstring& exe) {
                       translation->codePage == 1200,
                   "translation: U.S. English, Unicode");
 
+    // The version as the string table writes it, from the build (velmorix_version_text).
+    const std::wstring versionText = probe::widen(VELMORIX_VERSION_TEXT);
     const struct {
         const wchar_t* name;
         const wchar_t* value;
     } entries[] = {
-        {L"FileVersion", L"1.01"},
-        {L"ProductVersion", L"1.01"},
-        {L"ProductName", L"Velmorix"},
-        {L"InternalName", L"Velmorix"},
+        {L"FileVersion", versionText.c_str()},  {L"ProductVersion", versionText.c_str()},
+        {L"ProductName", L"Velmorix"},          {L"InternalName", L"Velmorix"},
         {L"OriginalFilename", L"Velmorix.exe"},
     };
     for (const auto& entry : entries) {

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Starts Velmorix.exe and asks Windows about its windows: the main window's frame, place and
-// owner, then the About box's frame, owner and place on the screen, then EXIT.
-// Usage: window_check PATH\Velmorix.exe
+// owner, then the About box's frame, owner and place on the screen, then EXIT. With a DPI
+// given, everything is measured at that DPI (Wine's LogPixels, set for the run and put back).
+// Usage: window_check PATH\Velmorix.exe [DPI]
 #include "probe.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Title-bar buttons, a sizing border and a taskbar entry are all absent; both windows
-// are owned, so Windows keeps them out of the taskbar.
+// Title-bar buttons, a sizing border and a taskbar entry are all absent; the window is
+// owned, so Windows keeps it out of the taskbar.
 void checkFrame(probe::Checks& checks, HWND window, const std::string& name) {
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -24,13 +27,21 @@ void checkFrame(probe::Checks& checks, HWND window, const std::string& name) {
     checks.expect(!(extended & WS_EX_APPWINDOW), (name + ": no WS_EX_APPWINDOW").c_str());
 }
 
+// A length of the layouts at `dpi` is exact at 96 and 192 dpi; at 144 a half pixel may
+// round either way, and Qt places and sizes windows in whole device-independent pixels.
+bool matchesLayout(long found, double expected) {
+    return std::abs(double(found) - expected) <= (expected == std::floor(expected) ? 0.0 : 0.5);
+}
+
 void checkClientSize(probe::Checks& checks, HWND window, int widthTwips, int heightTwips,
-                     const std::string& name) {
+                     unsigned dpi, const std::string& name) {
     RECT client{};
     GetClientRect(window, &client);
-    checks.expect(client.right == probe::px(widthTwips) && client.bottom == probe::px(heightTwips),
-                  (name + ": client area " + std::to_string(probe::px(widthTwips)) + " x " +
-                   std::to_string(probe::px(heightTwips)) + ", found " +
+    const double width = probe::px(widthTwips, dpi);
+    const double height = probe::px(heightTwips, dpi);
+    checks.expect(matchesLayout(client.right, width) && matchesLayout(client.bottom, height),
+                  (name + ": client area " + std::to_string(width) + " x " +
+                   std::to_string(height) + " at " + std::to_string(dpi) + " dpi, found " +
                    std::to_string(client.right) + " x " + std::to_string(client.bottom))
                       .c_str());
 }
@@ -38,11 +49,8 @@ void checkClientSize(probe::Checks& checks, HWND window, int widthTwips, int hei
 // Wine's taskbar (its desktop's shell) keeps one child button per window it lists, with
 // that window's handle as the button's ID. Windows' own taskbar has no such children, so
 // there the owner and style checks above are the proof.
-std::vector<HWND> taskbarEntries() {
+std::vector<HWND> taskbarEntries(HWND taskbar) {
     std::vector<HWND> listed;
-    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    if (taskbar == nullptr)
-        return listed;
     EnumChildWindows(
         taskbar,
         [](HWND button, LPARAM data) -> BOOL {
@@ -55,49 +63,100 @@ std::vector<HWND> taskbarEntries() {
     return listed;
 }
 
-bool listedOnTaskbar(HWND window) {
-    for (int waited = 0; waited < 1000; waited += 50) {
-        for (HWND entry : taskbarEntries())
-            if (entry == window)
-                return true;
-        Sleep(50);
-    }
+bool listed(HWND taskbar, HWND window) {
+    for (HWND entry : taskbarEntries(taskbar))
+        if (entry == window)
+            return true;
     return false;
 }
 
-// A plain unowned window of this check's own, which the taskbar does list: it shows that
-// the taskbar can be read at all.
-bool taskbarListsAPlainWindow() {
+// The taskbar learns of windows in the order they are shown. A plain unowned window of
+// this check's own, shown after the program's, is listed only once the taskbar has taken
+// in the program's windows too: then the program's may be looked for, and must be missing.
+void checkTaskbar(probe::Checks& checks, HWND taskbar, DWORD processId, const char* when) {
     HWND plain = CreateWindowExW(0, L"STATIC", L"taskbar probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                  0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    const bool listed = plain != nullptr && listedOnTaskbar(plain);
+    bool plainListed = false;
+    for (int waited = 0; plain != nullptr && waited < 20000 && !plainListed; waited += 20) {
+        plainListed = listed(taskbar, plain);
+        if (!plainListed)
+            Sleep(20);
+    }
+    checks.expect(plainListed, (std::string("the taskbar lists a plain window ") + when).c_str());
+    bool programListed = false;
+    for (HWND window : probe::visibleWindows(processId))
+        programListed = programListed || listed(taskbar, window) ||
+                        listed(taskbar, GetWindow(window, GW_OWNER));
+    checks.expect(plainListed && !programListed,
+                  (std::string("and no button of the program's ") + when).c_str());
     if (plain != nullptr)
         DestroyWindow(plain);
-    return listed;
 }
 
-void checkTaskbar(probe::Checks& checks, DWORD processId, const char* when) {
-    if (FindWindowW(L"Shell_TrayWnd", nullptr) == nullptr || !probe::underWine()) {
-        std::printf("skip: no Wine taskbar to read %s\n", when);
-        return;
+// Runs this check again in a process of its own at `dpi`, with Wine's LogPixels set to
+// it, which each new Wine process reads as the screen's DPI; then puts the value back.
+int rerunAtDpi(unsigned dpi) {
+    const wchar_t* key = L"Control Panel\\Desktop";
+    HKEY desktop = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &desktop, nullptr) != ERROR_SUCCESS) {
+        std::puts("FAIL: cannot open HKCU\\Control Panel\\Desktop");
+        return 1;
     }
-    bool listed = false;
-    for (int waited = 0; waited < 500 && !listed; waited += 50) {
-        for (HWND window : probe::visibleWindows(processId))
-            for (HWND entry : taskbarEntries())
-                listed = listed || entry == window || entry == GetWindow(window, GW_OWNER);
-        Sleep(50);
+    DWORD before = 0, size = sizeof before, type = 0;
+    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, &type,
+                                      reinterpret_cast<BYTE*>(&before), &size) == ERROR_SUCCESS &&
+                     type == REG_DWORD;
+    const DWORD wanted = dpi;
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wanted),
+                   sizeof wanted);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring line = GetCommandLineW();
+    DWORD code = 1;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        std::puts("FAIL: cannot start the check again");
     }
-    checks.expect(!listed, (std::string("no taskbar button ") + when).c_str());
+    if (had)
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
+                       sizeof before);
+    else
+        RegDeleteValueW(desktop, L"LogPixels");
+    RegCloseKey(desktop);
+    return int(code);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: window_check PATH\\Velmorix.exe\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: window_check PATH\\Velmorix.exe [DPI]\n", stderr);
         return 2;
     }
+    const unsigned dpi = argc == 3 ? unsigned(std::atoi(argv[2])) : 96;
+    probe::beDpiAware();
+    if (argc == 3 && GetDpiForSystem() != dpi) {
+        if (!probe::underWine()) {
+            std::puts("skipped: the screen's DPI is set through Wine's LogPixels");
+            return 77;
+        }
+        if (GetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", nullptr, 0) != 0) {
+            std::printf("FAIL: Wine did not take LogPixels %u, the screen has %u dpi\n", dpi,
+                        GetDpiForSystem());
+            return 1;
+        }
+        SetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", L"1");
+        return rerunAtDpi(dpi);
+    }
+
     probe::Checks checks;
     // The starter asks for a place, as a shortcut or a launcher may; Windows gives it to
     // the program's first window with no place of its own.
@@ -112,20 +171,33 @@ int main(int argc, char** argv) {
     if (main == nullptr)
         return checks.exitCode();
     checks.expect(probe::visibleWindows(program.id()).size() == 1, "it is the only window");
+    checks.expect(GetDpiForWindow(main) == dpi,
+                  ("it is drawn at " + std::to_string(dpi) + " dpi, found " +
+                   std::to_string(GetDpiForWindow(main)))
+                      .c_str());
     checkFrame(checks, main, "main window");
+    // Qt places a window in device-independent pixels: at 144 and 192 dpi a place in device
+    // pixels is met to within one pixel.
+    const long slack = dpi == 96 ? 0 : 1;
     RECT frame{};
     GetWindowRect(main, &frame);
-    checks.expect(frame.left == asked.x && frame.top == asked.y,
+    checks.expect(std::abs(frame.left - asked.x) <= slack && std::abs(frame.top - asked.y) <= slack,
                   ("main window: at the place its starter asked for, (120, 90), found (" +
                    std::to_string(frame.left) + ", " + std::to_string(frame.top) + ")")
                       .c_str());
-    checkClientSize(checks, main, 6030, 3660, "main window");
+    checkClientSize(checks, main, 6030, 3660, dpi, "main window");
     HWND owner = GetWindow(main, GW_OWNER);
     checks.expect(owner != nullptr && !IsWindowVisible(owner), "main window: its owner is hidden");
-    if (probe::underWine() && FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr)
-        checks.expect(taskbarListsAPlainWindow(), "the taskbar lists a plain window");
-    checkTaskbar(checks, program.id(), "for the main window");
 
+    HWND taskbar = nullptr;
+    if (probe::underWine()) {
+        taskbar = probe::waitForTaskbar();
+        checks.expect(taskbar != nullptr, "Wine's desktop shows its taskbar");
+    }
+    if (taskbar != nullptr)
+        checkTaskbar(checks, taskbar, program.id(), "beside the main window");
+
+    const std::size_t windowsBefore = probe::topLevelWindows(program.id()).size();
     for (int opening = 1; opening <= 2; ++opening) {
         probe::clickAbout(main);
         HWND about = probe::waitForWindow(program.id(), L"About MyApp");
@@ -133,21 +205,31 @@ int main(int argc, char** argv) {
         if (about == nullptr)
             break;
         checkFrame(checks, about, "About box");
-        checkClientSize(checks, about, 5145, 3240, "About box");
-        checkTaskbar(checks, program.id(), "while the About box is open");
+        checks.expect(GetWindow(about, GW_OWNER) == main, "About box: the main window owns it");
+        const std::size_t windowsNow = probe::topLevelWindows(program.id()).size();
+        checks.expect(windowsNow == windowsBefore + 1,
+                      ("About box: the one window it adds, found " +
+                       std::to_string(windowsNow - windowsBefore))
+                          .c_str());
+        checkClientSize(checks, about, 5145, 3240, dpi, "About box");
+        if (taskbar != nullptr)
+            checkTaskbar(checks, taskbar, program.id(), "while the About box is open");
         POINT origin{0, 0};
         ClientToScreen(about, &origin);
-        checks.expect(origin.x == 156 && origin.y == 129,
-                      ("About box: client origin at (156, 129), found (" +
-                       std::to_string(origin.x) + ", " + std::to_string(origin.y) + ")")
+        const double x = probe::px(2340, dpi), y = probe::px(1935, dpi);
+        checks.expect(matchesLayout(origin.x, x) && matchesLayout(origin.y, y),
+                      ("About box: client origin at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + "), found (" + std::to_string(origin.x) + ", " +
+                       std::to_string(origin.y) + ")")
                           .c_str());
-        // The box is modal: EXIT on the main window does nothing while it is open.
+        // The box is modal: EXIT on the main window does nothing while it is open. Its OK,
+        // clicked after, closes it only once the EXIT click has been handled; EXIT would
+        // have hidden the main window by then.
         probe::clickExit(main);
-        Sleep(500);
-        checks.expect(program.finish(0) == -1 && IsWindowVisible(about),
-                      "main window takes no clicks while the box is open");
         probe::clickControl(about, 1920, 2520, 1260, 345); // cmdOK
         checks.expect(probe::waitUntilGone(about), "OK closes the About box");
+        checks.expect(IsWindowVisible(main) && program.finish(0) == -1,
+                      "the main window took no click while the box was open");
     }
 
     probe::clickExit(main);

@@ -11,7 +11,8 @@ if [ ! -f "$state/ready" ]; then
   mkdir -p "$(dirname "$state")"
   (
     flock 9
-    [ -f "$state/ready" ] || bash "$here/session.sh" start "$state" >&2
+    # The session lasts as long as the test run that started this.
+    [ -f "$state/ready" ] || bash "$here/session.sh" start "$state" "$PPID" >&2
   ) 9>"$state.lock"
 fi
 # shellcheck source=environment.sh

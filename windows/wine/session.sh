@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Wine session the Windows tests run in: an X server of its own (Xvfb), a throwaway
-# Wine prefix under STATE showing one Wine desktop with its taskbar, and a wineserver that
-# lives until `stop`.
-# Usage: session.sh start|stop STATE
+# Wine prefix under STATE that reports Windows 10 and shows one Wine desktop with its
+# taskbar, and a wineserver that lives until `stop`, or until the process that owns the
+# session ends, whichever comes first: a watcher stops the session from its exit trap, so
+# a killed test run leaves nothing running.
+# Usage: session.sh start STATE [OWNER_PID]   (OWNER_PID: this script's parent by default)
+#        session.sh stop STATE
 #   start  ends any earlier session in STATE, then makes a fresh one
 #   stop   ends the session and removes STATE
 set -euo pipefail
 action=$1 state=$2
 here=$(cd "$(dirname "$0")" && pwd)
+width=1024 height=768
 
 stop() {
   [ -d "$state" ] || return 0
+  # The watcher goes first, so that it does not stop the next session in STATE.
+  if [ -f "$state/watcher.pid" ] && [ "$(cat "$state/watcher.pid")" != "${BASHPID:-}" ]; then
+    kill "$(cat "$state/watcher.pid")" 2>/dev/null || true
+  fi
   if [ -d "$state/prefix" ]; then
     WINEPREFIX=$state/prefix wineserver -k 2>/dev/null || true
     WINEPREFIX=$state/prefix wineserver -w 2>/dev/null || true
@@ -22,11 +30,38 @@ stop() {
   rm -rf "$state"
 }
 
+# Wine's desktop, known by its X window class (the program that draws it, explorer.exe)
+# and its size; its title differs between Wine versions and languages.
+desktop_shown() {
+  xwininfo -root -children 2>/dev/null |
+    grep -E "\(\"explorer\.exe\" \"explorer\.exe\"\) +${width}x${height}\+0\+0" >/dev/null
+}
+
+# Waits for the owner to end, then stops the session from its exit trap. A plain `stop`
+# ends the watcher first, with TERM, and stops the session itself.
+watch() {
+  local owner=$1 waiting
+  trap stop EXIT
+  tail --pid="$owner" -f /dev/null &
+  waiting=$!
+  trap 'kill "$waiting" 2>/dev/null; trap - EXIT; exit 0' TERM
+  wait "$waiting" || true
+}
+
+fail() {
+  echo "$1" >&2
+  tail -n 20 "$state/wine.log" >&2 2>/dev/null || true
+  exit 1
+}
+
 start() {
+  local owner=$1
   stop
   mkdir -p "$state"
+  # Whatever fails from here on leaves nothing running.
+  trap stop EXIT
   # Xvfb picks a free display itself and writes its number to file descriptor 3.
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  setsid Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
     3>"$state/display.number" </dev/null >"$state/xvfb.log" 2>&1 &
   echo $! >"$state/xvfb.pid"
   for _ in $(seq 100); do
@@ -43,6 +78,10 @@ start() {
   mkdir -p "$WINEPREFIX"
   setsid wineserver -p </dev/null >>"$state/wine.log" 2>&1
   wineboot -i </dev/null >>"$state/wine.log" 2>&1
+  # Windows 10, as Velmorix requires.
+  wine regedit /S "$(winepath -w "$here/version.reg")" </dev/null >>"$state/wine.log" 2>&1
+  wine cmd /c ver </dev/null 2>>"$state/wine.log" | grep 'Windows 10\.' >/dev/null ||
+    fail "the prefix does not report Windows 10"
   # Windows draws its dialogs in MS Sans Serif, standing for Microsoft Sans Serif since
   # Windows 2000. Wine has neither; Liberation Sans keeps their metrics.
   wine regedit /S "$(winepath -w "$here/fonts.reg")" </dev/null >>"$state/wine.log" 2>&1
@@ -52,19 +91,23 @@ start() {
   wine regedit /S "$(winepath -w "$here/desktop.reg")" </dev/null >>"$state/wine.log" 2>&1
   # Started by the first program, the desktop's explorer would outlive it and hold that
   # test's output open; started here, it holds none.
-  setsid wine explorer /desktop=shell,1024x768 </dev/null >>"$state/wine.log" 2>&1 &
+  setsid wine explorer "/desktop=shell,${width}x${height}" </dev/null >>"$state/wine.log" 2>&1 &
   for _ in $(seq 200); do
-    xwininfo -root -tree 2>/dev/null | grep '"shell - Wine desktop"' >/dev/null && break
+    desktop_shown && break
     sleep 0.1
   done
-  xwininfo -root -tree | grep '"shell - Wine desktop"' >/dev/null ||
-    { echo "Wine's desktop did not appear" >&2; exit 1; }
+  desktop_shown || fail "Wine's desktop did not appear"
+
+  setsid bash "$here/session.sh" watch "$state" "$owner" </dev/null >>"$state/wine.log" 2>&1 &
+  echo $! >"$state/watcher.pid"
+  trap - EXIT
   touch "$state/ready"
-  echo "Wine session on display $DISPLAY, prefix $WINEPREFIX"
+  echo "Wine session on display $DISPLAY, prefix $WINEPREFIX, Windows 10, until process $owner ends"
 }
 
 case "$action" in
-  start) start ;;
+  start) start "${3:-$PPID}" ;;
   stop) stop ;;
-  *) echo "usage: $0 start|stop STATE" >&2; exit 2 ;;
+  watch) watch "$3" ;;
+  *) echo "usage: $0 start STATE [OWNER_PID] | stop STATE" >&2; exit 2 ;;
 esac

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs calculator_check in the Wine session with stand-in calculators planted where the
+# program must never start one from:
+# - C:\WINDOWS\CALC.EXE as a folder of its own: Wine finds a name by its exact case first,
+#   so a folder "WINDOWS" beside the prefix's "windows" is what the literal path C:\WINDOWS
+#   names, while the Windows folder (GetWindowsDirectoryW) stays C:\windows; as on a system
+#   installed elsewhere, where C:\WINDOWS is an ordinary folder any user can make;
+# - CALC.EXE and calc.exe in the current folder, which a search by bare name would find.
+# Everything planted goes again on exit, however the check ends.
+# Usage: calculator_test.sh SESSION_STATE CALCULATOR_CHECK.exe VELMORIX.exe STAND_IN.exe
+set -euo pipefail
+state=$1 check=$2 program=$3 stand_in=$4
+here=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../wine/environment.sh
+source "$here/wine/environment.sh" "$state"
+
+literal=$WINEPREFIX/drive_c/WINDOWS
+[ ! -e "$literal" ] || { echo "FAIL: $literal is there already"; exit 1; }
+current=$(mktemp -d "$state/calculator-cwd.XXXXXX")
+cleanup() { rm -rf "$literal" "$current"; }
+trap cleanup EXIT
+mkdir "$literal"
+cp "$stand_in" "$literal/CALC.EXE"
+cp "$stand_in" "$current/CALC.EXE"
+cp "$stand_in" "$current/calc.exe"
+
+cd "$current"
+planted=('C:\WINDOWS\CALC.EXE' "$current/CALC.EXE")
+[ "$current/calc.exe" -ef "$current/CALC.EXE" ] || planted+=("$current/calc.exe")
+wine "$check" "$program" "$stand_in" "${planted[@]}"

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Starts a program that is expected to show one message box and end when it is dismissed
+// (the installer on a Windows it refuses): checks that the box is its only window, that its
+// text holds the expected words, and, after OK, the program's exit code.
+// Usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE
+#include "probe.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The visible dialog-class window of the process: a message box is one.
+HWND waitForMessageBox(DWORD processId, int milliseconds = 20000) {
+    for (int waited = 0; waited < milliseconds; waited += 50) {
+        for (HWND window : probe::visibleWindows(processId)) {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == L"#32770")
+                return window;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE\n", stderr);
+        return 2;
+    }
+    const std::wstring expected = probe::widen(argv[2]);
+    const long exitCode = std::atol(argv[3]);
+    probe::Checks checks;
+    probe::Program program(probe::windowsPath(argv[1]));
+    checks.expect(program.started(), "the program starts");
+    HWND box = program.started() ? waitForMessageBox(program.id()) : nullptr;
+    checks.expect(box != nullptr, "it shows a message box");
+    if (box == nullptr)
+        return checks.exitCode();
+    // A message box keeps its text in the static control 0xFFFF.
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    std::printf("the box says: %s\n", probe::narrow(text).c_str());
+    checks.expect(std::wstring(text).find(expected) != std::wstring::npos,
+                  ("its text names " + std::string(argv[2])).c_str());
+    checks.expect(probe::visibleWindows(program.id()).size() == 1,
+                  "it is the program's only window");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const long code = program.finish();
+    checks.expect(code == exitCode, ("after OK the program ends with exit code " +
+                                     std::to_string(exitCode) + ", found " + std::to_string(code))
+                                        .c_str());
+    return checks.exitCode();
+}
