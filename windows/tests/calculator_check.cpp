@@ -97,8 +97,11 @@ void expectStartsOf(probe::Checks& checks, const probe::Program& program, const 
             .c_str());
     checks.expect(last.show == "2",
                   (what + ": shown minimized with the focus (2), found " + last.show).c_str());
+    std::string quoted = probe::narrow(expected);
+    quoted.insert(quoted.begin(), '"');
+    quoted.push_back('"');
     checks.expect(
-        last.commandLine == "\"" + probe::narrow(expected) + "\"",
+        last.commandLine == quoted,
         (what + ": its command line is its quoted path, found " + last.commandLine).c_str());
 }
 

@@ -117,7 +117,10 @@ wine cmd /c "$(winepath -w "$installer") /S /D=$chosen_win"
 wine "$installer" /S
 [ ! -e "$install_dir" ] || fail "the reinstall went to the default folder, not to $chosen_win"
 [ -f "$chosen/Velmorix.exe" ] || fail "no Velmorix.exe in $chosen_win after the reinstall"
-wine reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' | grep -F "$chosen_win" >/dev/null ||
+# reg query writes in the console's code page; regedit exports UTF-16, as the registry holds it.
+wine regedit /E "$(winepath -w "$state/uninstall-entry.reg")" "HKEY_CURRENT_USER\\${key#HKCU\\}" 2>/dev/null
+iconv -f UTF-16LE -t UTF-8 "$state/uninstall-entry.reg" |
+  grep -F "\"InstallLocation\"=\"${chosen_win//\\/\\\\}\"" >/dev/null ||
   fail "the uninstall entry does not point to $chosen_win"
 echo "ok  : a reinstall goes into the folder chosen before, $chosen_win"
 uninstall "$chosen"

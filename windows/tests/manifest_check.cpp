@@ -173,7 +173,7 @@ void checkActivationContext(probe::Checks& checks, const std::wstring& exe) {
         supportedSystems(context.query(CompatibilityInformationInActivationContext));
     checks.expect(systems.size() == 1 && IsEqualGUID(systems.front(), kWindows10),
                   ("supported systems: Windows 10 and 11 alone, found " +
-                   std::to_string(systems.size()) + " entries")
+                   std::to_string(systems.size()) + " in all")
                       .c_str());
 
     const std::vector<char> runLevel = context.query(RunlevelInformationInActivationContext);

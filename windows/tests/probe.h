@@ -118,9 +118,15 @@ constexpr int px(int twips) {
     return twips / 15;
 }
 
+// The DPI the program draws at: the screen's, as this check sees it. (Wine has one DPI for
+// the whole screen, and answers GetDpiForWindow for another process's window with 96.)
+inline unsigned screenDpi() {
+    return GetDpiForSystem();
+}
+
 // The centre of a control given by its layout rectangle in twips.
 inline void clickControl(HWND window, int left, int top, int width, int height) {
-    const unsigned dpi = GetDpiForWindow(window);
+    const unsigned dpi = screenDpi();
     click(window, int(px(left + width / 2, dpi)), int(px(top + height / 2, dpi)));
 }
 
@@ -145,6 +151,7 @@ public:
         std::wstring line = L"\"" + path + L"\"";
         started_ = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE,
                                   CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_) != 0;
+        error_ = started_ ? 0 : GetLastError();
         if (started_) {
             AssignProcessToJobObject(job_, process_.hProcess);
             ResumeThread(process_.hThread);
@@ -164,6 +171,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return started_; }
+    DWORD error() const { return error_; }
     DWORD id() const { return process_.dwProcessId; }
 
     // How many programs it has started so far, and how many of them still run.
@@ -202,6 +210,7 @@ private:
     HANDLE job_ = nullptr;
     PROCESS_INFORMATION process_{};
     bool started_ = false;
+    DWORD error_ = 0;
 };
 
 inline std::wstring widen(const char* text) {
