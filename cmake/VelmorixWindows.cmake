@@ -2,6 +2,11 @@
 # The Windows build (cross-built with MinGW-w64, see cmake/mingw-w64-x86_64.cmake): every
 # executable stands alone, and every test runs as a Windows program under Wine.
 
+# Debian's Qt 6.8 sources, which the Windows libraries are built from, skip loading the
+# plugins' CMake packages unless told otherwise: without them a static Qt has no plugin
+# targets and links no platform plugin.
+set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
+
 # No libstdc++, libgcc or winpthread DLL to ship beside the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
