@@ -98,14 +98,16 @@ build_googletest() {
 
 build_qt() {
   # Only Core, Gui, Widgets and Test, drawn by the raster engine: no OpenGL, and no Direct2D
-  # platform plugin (the program links the Windows one). Debian's tarball has no wintab.h,
-  # so no tablet events. Moc, rcc and uic come from Debian's own Qt 6 on the build machine.
+  # platform plugin (the program links the Windows one). Fonts come from GDI's font
+  # database, as Qt 6.4 does by default: the DirectWrite one, Qt 6.8's default, has no
+  # bitmap faces such as the layouts' MS Sans Serif. Debian's tarball has no wintab.h, so
+  # no tablet events. Moc, rcc and uic come from Debian's own Qt 6 on the build machine.
   stage configure cmake -S "$src" -B . -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir" -DBUILD_SHARED_LIBS=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_static_runtime=ON -DFEATURE_tabletevent=OFF \
-    -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF \
+    -DINPUT_opengl=no -DFEATURE_direct2d1_1=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF \
     -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_vulkan=OFF \
     -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
