@@ -10,13 +10,16 @@
 
 namespace {
 
-// The visible dialog-class window of the process: a message box is one.
+// A message box keeps its text in the static control 0xFFFF.
+constexpr int kMessageText = 0xFFFF;
+
+// The visible message box of the process: a window of the dialog class with that control.
 HWND waitForMessageBox(DWORD processId, int milliseconds = 20000) {
     for (int waited = 0; waited < milliseconds; waited += 50) {
         for (HWND window : probe::visibleWindows(processId)) {
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (std::wstring(name) == L"#32770")
+            if (std::wstring(name) == L"#32770" && GetDlgItem(window, kMessageText) != nullptr)
                 return window;
         }
         Sleep(50);
@@ -40,9 +43,8 @@ int main(int argc, char** argv) {
     checks.expect(box != nullptr, "it shows a message box");
     if (box == nullptr)
         return checks.exitCode();
-    // A message box keeps its text in the static control 0xFFFF.
     wchar_t text[1024] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    GetDlgItemTextW(box, kMessageText, text, 1024);
     std::printf("the box says: %s\n", probe::narrow(text).c_str());
     checks.expect(std::wstring(text).find(expected) != std::wstring::npos,
                   ("its text names " + std::string(argv[2])).c_str());

@@ -168,8 +168,11 @@ int main(int argc, char** argv) {
     // the program's first window with no place of its own.
     const POINT asked{120, 90};
     probe::Program program(probe::windowsPath(argv[1]), &asked);
-    checks.expect(program.started(),
-                  ("Velmorix.exe starts (error " + std::to_string(program.error()) + ")").c_str());
+    checks.expect(program.started(), program.started()
+                                         ? "Velmorix.exe starts"
+                                         : ("Velmorix.exe starts, CreateProcess error " +
+                                            std::to_string(program.error()))
+                                               .c_str());
     if (!program.started())
         return checks.exitCode();
 
