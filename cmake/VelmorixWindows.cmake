@@ -2,6 +2,11 @@
 # The Windows build (cross-built with MinGW-w64, see cmake/mingw-w64-x86_64.cmake): every
 # executable stands alone, and every test runs as a Windows program under Wine.
 
+# Debian's Qt 6.8 sources, which the Windows libraries are built from, skip loading the
+# plugins' CMake packages unless told otherwise: without them a static Qt has no plugin
+# targets and links no platform plugin.
+set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
+
 # No libstdc++, libgcc or winpthread DLL to ship beside the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -20,3 +25,34 @@ add_test(NAME windows.wine_session.stop
   COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh stop ${VELMORIX_WINE_SESSION})
 set_tests_properties(windows.wine_session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
 set_tests_properties(windows.wine_session.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# Qt is linked in statically, so every Qt program carries its plugins itself: the Windows
+# platform plugin, without which it cannot start, and the native widget styles this Qt
+# offers. Qt links only its default plugins by itself, and which those are differs between
+# its versions; here they are named, from the plugins the package has. Called once every
+# program is defined; a program that does not link Qt Gui gets nothing from it.
+function(velmorix_windows_qt_plugins)
+  if(NOT TARGET Qt6::QWindowsIntegrationPlugin)
+    message(FATAL_ERROR "This Qt has no Windows platform plugin (Qt6::QWindowsIntegrationPlugin)")
+  endif()
+  set(plugins Qt6::QWindowsIntegrationPlugin)
+  foreach(style IN ITEMS QModernWindowsStylePlugin QWindowsVistaStylePlugin)
+    if(TARGET Qt6::${style})
+      list(APPEND plugins Qt6::${style})
+    endif()
+  endforeach()
+  set(folders "${PROJECT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(subfolders DIRECTORY "${folder}" SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_directory_property(targets DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        qt_import_plugins(${target} INCLUDE ${plugins})
+      endif()
+    endforeach()
+  endwhile()
+  message(STATUS "Qt plugins linked into each Qt program: ${plugins}")
+endfunction()

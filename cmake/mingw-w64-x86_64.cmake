@@ -19,10 +19,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The toolchain prefix holds Qt, GMP, MPFR and GoogleTest built for Windows
-# (scripts/windows-toolchain.sh); CMAKE_PREFIX_PATH names it.
+# Qt, GMP, MPFR and GoogleTest built for Windows (scripts/windows-toolchain.sh) lie in a
+# folder each; CMAKE_PREFIX_PATH names them.
+set(velmorix_pkg_config_dirs)
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
   list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
-  set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/lib/pkgconfig")
+  list(APPEND velmorix_pkg_config_dirs "${prefix}/lib/pkgconfig")
 endforeach()
+list(JOIN velmorix_pkg_config_dirs ":" velmorix_pkg_config_dirs)
+set(ENV{PKG_CONFIG_LIBDIR} "${velmorix_pkg_config_dirs}")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")

@@ -22,9 +22,10 @@ case "${1:-run}" in
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland
                 qt6-gtk-platformtheme) ;;
-  windows) wanted=(cmake ninja-build make perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
+  # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
+  windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
                    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
-                   fonts-liberation2 util-linux x11-utils) ;;
+                   "$liberation" util-linux x11-utils) ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 

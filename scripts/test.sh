@@ -56,10 +56,7 @@ fi
 if [ "$windows" = 1 ]; then
   [ "$cached" = 1 ] ||
     echo "Building the Windows libraries once, from Debian's sources (about 30 minutes on 8 cores)"
-  bash scripts/deps.sh windows
-  VELMORIX_WINDOWS_PREFIX=$(bash scripts/windows-toolchain.sh prefix)
-  export VELMORIX_WINDOWS_PREFIX
-  cmake --preset windows >/dev/null
+  bash scripts/windows-configure.sh
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows
 else

@@ -5,10 +5,7 @@
 # and packs it. Writes build/windows/packages/Velmorix-<version>-win64.exe and .zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh windows
-VELMORIX_WINDOWS_PREFIX=$(bash scripts/windows-toolchain.sh prefix)
-export VELMORIX_WINDOWS_PREFIX
-cmake --preset windows >/dev/null
+bash scripts/windows-configure.sh
 cmake --build --preset windows -j "$(nproc)" --target velmorix
 (cd build/windows && cpack -B packages)
 ls -l build/windows/packages/Velmorix-*-win64.exe build/windows/packages/Velmorix-*-win64.zip
