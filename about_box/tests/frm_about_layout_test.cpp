@@ -199,7 +199,10 @@ private slots:
     void windowIconIsTheProgramsPicture() {
         QFETCH(int, size);
         QFETCH(qreal, ratio);
-        const QPixmap shown = box_->windowIcon().pixmap(QSize(size, size), ratio);
+        // A box of its own for each row: Qt 6.8 hands the pixmap it drew for one ratio to a
+        // later request of the same icon at another ratio.
+        const velmorix::FrmAbout box;
+        const QPixmap shown = box.windowIcon().pixmap(QSize(size, size), ratio);
         QVERIFY2(!shown.isNull(), "the box has no icon");
         QCOMPARE(shown.devicePixelRatio(), ratio);
         const int pixels = qRound(size * ratio);
