@@ -8,17 +8,11 @@ set -uo pipefail
 program=$1 probe=$2 work=$3
 rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait' EXIT
-# Xvfb writes its display number once it accepts clients.
-for _ in $(seq 1000); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.01
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"; exit 1; }
-display=":$(cat "$work/display")"
+# shellcheck source=virtual_screen.sh
+source "$(dirname "$0")/virtual_screen.sh"
+trap 'kill "$virtual_screen_pid" 2>/dev/null; wait' EXIT
+start_virtual_screen "$work"
+display=$virtual_display
 failed=0
 program_args=() # Qt's own options, for the case at hand
 

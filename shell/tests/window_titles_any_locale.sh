@@ -17,15 +17,11 @@ cleanup() {
   wait
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 1000); do
-  [ -s "$work/display" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.01
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"; exit 1; }
-DISPLAY=":$(cat "$work/display")"
+# shellcheck source=virtual_screen.sh
+source "$(dirname "$0")/virtual_screen.sh"
+start_virtual_screen "$work"
+pids+=("$virtual_screen_pid")
+DISPLAY=$virtual_display
 export DISPLAY
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
 
