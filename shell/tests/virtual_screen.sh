@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash disable=SC2034 # virtual_display and virtual_screen_pid are for the caller
 # Sourced by the X11 test scripts: start_virtual_screen WORK starts an Xvfb screen of its
 # own, waits until it accepts clients, and sets virtual_display and virtual_screen_pid.
 start_virtual_screen() {
