@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTest>
 
@@ -173,6 +174,22 @@ private slots:
         QGuiApplication::styleHints()->unsetColorScheme();
     }
 #endif
+
+    // The scheme the desktop hands the program, untouched: run on a desktop set to dark
+    // (VELMORIX_DARK_SCHEME=required), with the style that desktop gives. Qt must have seen
+    // the dark desktop: in its colour scheme where Qt has one, else in the palette it hands.
+    void desktopScheme() {
+        if (qEnvironmentVariable("VELMORIX_DARK_SCHEME") != "required")
+            QSKIP("for runs on a desktop set to dark; lightScheme covers the light one");
+#ifdef VELMORIX_HAS_COLOR_SCHEME_REQUEST
+        QVERIFY2(QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark,
+                 "the desktop is set to dark, but Qt's scheme is not dark");
+#else
+        QVERIFY2(luminance(QApplication::palette().color(QPalette::Window).rgb()) < 0.5,
+                 "the desktop is set to dark, but Qt's palette is not a dark one");
+#endif
+        checkBothWindows(qPrintable("desktop-" + QApplication::style()->name()));
+    }
 
     // A dark palette, as a dark desktop hands it to Qt where no scheme can be asked for.
     void darkPalette() {

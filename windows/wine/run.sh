@@ -17,6 +17,9 @@ if [ ! -f "$state/ready" ]; then
 fi
 # shellcheck source=environment.sh
 source "$here/environment.sh" "$state"
+# A program with no console window of its own sends Qt's messages, and a Qt test its
+# results, to the debugger's output, where no test run sees them; to the console instead.
+export QT_FORCE_STDERR_LOGGING=${QT_FORCE_STDERR_LOGGING:-1}
 # Wine keeps QT_* variables from Windows programs unless they come as WINEQT_*: pass the
 # test's own (QT_SCALE_FACTOR, QT_QPA_PLATFORM) that way.
 while IFS= read -r name; do

@@ -6,6 +6,7 @@
 # session ends, whichever comes first: a watcher stops the session from its exit trap, so
 # a killed test run leaves nothing running.
 # Usage: session.sh start STATE [OWNER_PID]   (OWNER_PID: this script's parent by default)
+#        with VELMORIX_WINE_SCHEME=dark, the prefix's Windows is set to dark mode
 #        session.sh stop STATE
 #   start  ends any earlier session in STATE, then makes a fresh one
 #   stop   ends the session and removes STATE
@@ -85,6 +86,11 @@ start() {
   # Windows draws its dialogs in MS Sans Serif, standing for Microsoft Sans Serif since
   # Windows 2000. Wine has neither; Liberation Sans keeps their metrics.
   wine regedit /S "$(winepath -w "$here/fonts.reg")" </dev/null >>"$state/wine.log" 2>&1
+  case "${VELMORIX_WINE_SCHEME:-light}" in
+    light) ;;
+    dark) wine regedit /S "$(winepath -w "$here/dark.reg")" </dev/null >>"$state/wine.log" 2>&1 ;;
+    *) fail "VELMORIX_WINE_SCHEME is light or dark, not '$VELMORIX_WINE_SCHEME'" ;;
+  esac
   # Without a desktop of its own, Wine leaves the frames to the X server, which has no
   # window manager here: no title bar, no taskbar, and a wait of seconds for each window
   # to become active. Every program started from now on joins the desktop named there.
@@ -102,7 +108,7 @@ start() {
   echo $! >"$state/watcher.pid"
   trap - EXIT
   touch "$state/ready"
-  echo "Wine session on display $DISPLAY, prefix $WINEPREFIX, Windows 10, until process $owner ends"
+  echo "Wine session on display $DISPLAY, prefix $WINEPREFIX, Windows 10 (${VELMORIX_WINE_SCHEME:-light}), until process $owner ends"
 }
 
 case "$action" in
