@@ -13,18 +13,27 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 set(VELMORIX_TEST_QPA windows)
 
 # Tests run under Wine, in one session for the whole test run: an X server of its own and
-# a throwaway prefix, made before the first test and removed after the last.
+# a throwaway prefix, made before the first test and removed after the last. The tests of
+# Windows set to dark have a second session, whose prefix is set to dark mode.
 set(VELMORIX_WINE_SESSION ${PROJECT_BINARY_DIR}/wine-session)
+set(VELMORIX_WINE_DARK_SESSION ${PROJECT_BINARY_DIR}/wine-session-dark)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR
     ${PROJECT_SOURCE_DIR}/windows/wine/run.sh ${VELMORIX_WINE_SESSION})
 endif()
-add_test(NAME windows.wine_session.start
-  COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh start ${VELMORIX_WINE_SESSION})
-add_test(NAME windows.wine_session.stop
-  COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh stop ${VELMORIX_WINE_SESSION})
-set_tests_properties(windows.wine_session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 180)
-set_tests_properties(windows.wine_session.stop PROPERTIES FIXTURES_CLEANUP wine)
+# A session as a test fixture: the tests that require FIXTURE run after windows.NAME.start
+# has made the session afresh, whatever an earlier run left in STATE.
+function(velmorix_wine_session name state scheme fixture)
+  add_test(NAME windows.${name}.start
+    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh start ${state})
+  add_test(NAME windows.${name}.stop
+    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine/session.sh stop ${state})
+  set_tests_properties(windows.${name}.start PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 180
+    ENVIRONMENT VELMORIX_WINE_SCHEME=${scheme})
+  set_tests_properties(windows.${name}.stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()
+velmorix_wine_session(wine_session ${VELMORIX_WINE_SESSION} light wine)
+velmorix_wine_session(wine_session.dark ${VELMORIX_WINE_DARK_SESSION} dark wine_dark)
 
 # Qt is linked in statically, so every Qt program carries its plugins itself: the Windows
 # platform plugin, without which it cannot start, and the native widget styles this Qt

@@ -70,7 +70,10 @@ for attempt in 1 2 3 4 5; do
   wait_for 30000 ready_or_gone
   manager_ready && break
   echo "attempt $attempt: ${manager[0]} ended before it was ready: $(tail -n 2 "$work/manager.log")"
-  sleep 0.5
+  # Gone for good, and reaped, before the next one starts: its connection to the server is
+  # closed by then. One still running after the limit is stuck, and is killed.
+  manager_gone || kill -9 "$manager_pid" 2>/dev/null || true
+  wait "$manager_pid" 2>/dev/null || true
 done
 manager_ready ||
   fail "${manager[0]} did not start$(kill -0 "$xvfb" 2>/dev/null || echo ", Xvfb has ended"):
