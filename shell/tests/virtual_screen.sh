@@ -4,6 +4,9 @@
 # own, waits until it accepts clients, and sets virtual_display and virtual_screen_pid.
 start_virtual_screen() {
   local work=$1
+  # The server picks a free display itself, so that runs in parallel never meet.
+  # -noreset: a server that resets when its last client leaves turns away whoever connects
+  # meanwhile, such as a window manager or the program right after a check.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   virtual_screen_pid=$!
   # Xvfb writes its display number once it accepts clients.

@@ -40,15 +40,13 @@ wait_for() {
   done
 }
 
-# A virtual screen on a display number the server picks itself, so that runs in
-# parallel never meet.
-# -noreset: a server that resets when its last client leaves turns away whoever
-# connects meanwhile, such as the manager or the program right after a check.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+# A virtual screen of its own (shell/tests/virtual_screen.sh).
+# shellcheck source=shell/tests/virtual_screen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_screen.sh"
+start_virtual_screen "$work"
+xvfb=$virtual_screen_pid
 pids+=("$xvfb")
-wait_for 10000 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
+DISPLAY=$virtual_display
 export DISPLAY
 server_up() { kill -0 "$xvfb" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 wait_for 10000 server_up || fail "Xvfb on $DISPLAY does not answer: $(tail -n 5 "$work/xvfb.log")"
