@@ -13,14 +13,15 @@ if dpkg --compare-versions "$(LC_ALL=C apt-cache policy fonts-liberation 2>/dev/
   sed -n 's/^ *Candidate: //p')" ge 1:2 2>/dev/null; then
   liberation=fonts-liberation
 fi
-build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev "$liberation")
+build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libwayland-dev
+       "$liberation")
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
-                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland
+                dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev

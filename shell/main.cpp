@@ -19,32 +19,25 @@
 #include <QString>
 #include <QTimer>
 
-#include <cstdio>
 #include <optional>
-#include <string>
 
 int main(int argc, char* argv[]) {
     // Taken before start-up sets anything for the program itself: what the calculator gets.
     const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
-    velmorix::DisplayFacts display = velmorix::readDisplayFacts();
-    const int platformArgument = velmorix::platformArgument(argc, argv);
-    if (platformArgument > 0) {
-        display.platform = argv[platformArgument];
-        display.platformOption = true;
-    }
+    // First, while the program has no other thread.
+    velmorix::useUtf8CharacterType();
+
+    const velmorix::DisplayFacts display = velmorix::readDisplayFacts(argc, argv);
     const velmorix::PlatformChoice platform = velmorix::choosePlatform(display);
-    const char* const programPath = argc > 0 ? argv[0] : nullptr;
-    if (platform.verdict != velmorix::DisplayVerdict::Run) {
-        std::fputs(velmorix::refusalMessage(platform.verdict, display, programPath).c_str(),
-                   stderr);
-        return 1;
-    }
-    // The platforms for Qt go where Qt reads them; argv holds on to the list until the end.
-    std::string platforms = platform.platform;
-    if (platformArgument > 0 && !platforms.empty())
-        argv[platformArgument] = platforms.data();
-    else if (!platforms.empty())
-        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platforms));
+    const bool refused = platform.verdict != velmorix::DisplayVerdict::Run;
+    std::optional<velmorix::StartFailureGuard> startFailure(
+        std::in_place, velmorix::refusalMessage(refused ? platform.verdict : platform.ifQtFails,
+                                                display, argc > 0 ? argv[0] : nullptr));
+    if (refused)
+        startFailure->failNow();
+    if (!platform.platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(platform.platform));
+
     QCoreApplication::setApplicationName(QString::fromUtf8(velmorix::kApplicationTitle));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(velmorix::kVersion));
     // Every window of the program paints with the raster engine. Probing for OpenGL at
@@ -52,16 +45,7 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     velmorix::skipSessionBusAutolaunch();
-    // Should the platform fail all the same, the program says what it would have said above.
-    const std::string failure = velmorix::refusalMessage(platform.onFallback, display, programPath);
-    std::optional<velmorix::StartFailureGuard> startFailure(std::in_place, failure);
     QApplication app(argc, argv);
-    if (velmorix::startedOnFallback(platform, QGuiApplication::platformName().toStdString())) {
-        // Qt's own messages above say why each platform failed.
-        std::fputs(failure.c_str(), stderr);
-        return 1;
-    }
-    velmorix::useUtf8CharacterType();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORIX_APP_ID));
     velmorix::installFontSubstitutes();
 

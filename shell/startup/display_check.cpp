@@ -53,24 +53,8 @@ DisplayVerdict verdictFor(const std::string& name, const DisplayFacts& facts) {
     return DisplayVerdict::Run;
 }
 
-// `list`, with the fallback at its end unless the list names it already.
-PlatformChoice running(const std::string& list, const std::vector<std::string>& names,
-                       const DisplayFacts& facts, DisplayVerdict onFallback) {
-    if (facts.fallback.empty() ||
-        std::find(names.begin(), names.end(), facts.fallback) != names.end())
-        return {DisplayVerdict::Run, list, {}, onFallback};
-    return {DisplayVerdict::Run, list + ";" + facts.fallback, facts.fallback, onFallback};
-}
-
-PlatformChoice ownChoice(const std::string& platform, const DisplayFacts& facts,
-                         DisplayVerdict onFallback) {
-    return running(platform, {platform}, facts, onFallback);
-}
-
 PlatformChoice refused(DisplayVerdict verdict) {
-    PlatformChoice choice;
-    choice.verdict = verdict;
-    return choice;
+    return {verdict, {}, verdict};
 }
 
 std::string shown(const std::optional<std::string>& value) {
@@ -97,7 +81,7 @@ PlatformChoice choosePlatform(const DisplayFacts& facts) {
         for (const std::string& name : asked) {
             const DisplayVerdict verdict = verdictFor(name, facts);
             if (verdict == DisplayVerdict::Run)
-                return running(*facts.platform, asked, facts, DisplayVerdict::NoPlatformStarts);
+                return {};
             if (asked.size() == 1)
                 return refused(verdict);
         }
@@ -105,18 +89,28 @@ PlatformChoice choosePlatform(const DisplayFacts& facts) {
     }
     if (facts.nativePlatform)
         return {};
-    if (given(facts.display) && facts.xServerAnswers())
-        return ownChoice("xcb", facts, DisplayVerdict::X11Unreachable);
-    if (given(facts.waylandDisplay)) {
-        // Wayland alone, or a Wayland session whose X server does not answer.
-        const DisplayVerdict wayland = verdictFor("wayland", facts);
-        if (wayland == DisplayVerdict::Run)
-            return ownChoice("wayland", facts, DisplayVerdict::NoWaylandCompositor);
-        if (!given(facts.display))
-            return refused(wayland);
+    const DisplayVerdict wayland =
+        given(facts.waylandDisplay) ? verdictFor("wayland", facts) : DisplayVerdict::NoDisplay;
+    if (wayland == DisplayVerdict::Run && facts.waylandOutputScaled()) {
+        // Should Wayland fail after all, Qt tries XWayland.
+        if (given(facts.display))
+            return {DisplayVerdict::Run, "wayland;xcb", DisplayVerdict::NoPlatformStarts};
+        return {DisplayVerdict::Run, "wayland", DisplayVerdict::NoWaylandCompositor};
     }
-    return refused(given(facts.display) ? DisplayVerdict::X11Unreachable
-                                        : DisplayVerdict::NoDisplay);
+    if (given(facts.display) && facts.xServerAnswers())
+        return {DisplayVerdict::Run, "xcb", DisplayVerdict::X11Unreachable};
+    if (wayland == DisplayVerdict::Run) // Wayland alone, or its X server does not answer
+        return {DisplayVerdict::Run, "wayland", DisplayVerdict::NoWaylandCompositor};
+    return refused(given(facts.display) ? DisplayVerdict::X11Unreachable : wayland);
+}
+
+DisplayFacts readDisplayFacts(int argc, const char* const* argv) {
+    DisplayFacts facts = readSessionFacts();
+    if (const int value = platformArgument(argc, argv); value > 0) {
+        facts.platform = argv[value];
+        facts.platformOption = true;
+    }
+    return facts;
 }
 
 int platformArgument(int argc, const char* const* argv) {
@@ -130,10 +124,6 @@ int platformArgument(int argc, const char* const* argv) {
             value = ++i;
     }
     return value;
-}
-
-bool startedOnFallback(const PlatformChoice& choice, const std::string& platformName) {
-    return !choice.fallback.empty() && platformName == choice.fallback;
 }
 
 std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,

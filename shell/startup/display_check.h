@@ -8,22 +8,21 @@
 namespace velmorix {
 
 // What the session offers to open a window on. Read before the application object
-// exists, because Qt aborts when none of the platforms it is given can start.
+// exists: Qt gives up with a fatal error when none of the platforms it is given can start.
 struct DisplayFacts {
     std::optional<std::string> display;        // DISPLAY
     std::optional<std::string> waylandDisplay; // WAYLAND_DISPLAY
-    std::optional<std::string> platform;       // QT_QPA_PLATFORM, as the user set it
+    // The platforms the user named: Qt's -platform option, else QT_QPA_PLATFORM.
+    std::optional<std::string> platform;
     // `platform` came from Qt's -platform option, which stands over QT_QPA_PLATFORM.
     bool platformOption = false;
     // Qt has a platform of its own here (Windows, macOS): no display to look for.
     bool nativePlatform = false;
-    // A platform Qt can start anywhere, put last in the list Qt is given, so that Qt
-    // falls back on it instead of aborting; empty where there is none.
-    std::string fallback;
     // Looks that cost time, taken only for a platform the program is about to use.
-    std::function<bool()> xServerAnswers;    // an X server accepts a connection at DISPLAY
-    std::function<bool()> waylandPlugin;     // Qt's Wayland platform plugin is installed
-    std::function<bool()> waylandCompositor; // a compositor's socket is where Wayland looks
+    std::function<bool()> xServerAnswers;      // an X server accepts a connection at DISPLAY
+    std::function<bool()> waylandPlugin;       // Qt's Wayland platform plugin is installed
+    std::function<bool()> waylandCompositor;   // a compositor's socket is where Wayland looks
+    std::function<bool()> waylandOutputScaled; // the compositor draws an output at scale 2 or more
 };
 
 enum class DisplayVerdict {
@@ -37,26 +36,30 @@ enum class DisplayVerdict {
 };
 
 struct PlatformChoice {
+    // Run: hand over to Qt. Anything else: no platform can start, and the program says why
+    // before Qt tries one.
     DisplayVerdict verdict = DisplayVerdict::Run;
-    // What the program sets QT_QPA_PLATFORM to; empty leaves Qt's own choice in force.
+    // What the program sets QT_QPA_PLATFORM to; empty leaves the user's choice, or Qt's
+    // own, in force.
     std::string platform;
-    // The fallback the program put at the end of `platform`; empty when it put none.
-    std::string fallback;
-    // What went wrong should Qt end up on that fallback after all.
-    DisplayVerdict onFallback = DisplayVerdict::NoPlatformStarts;
+    // What went wrong should Qt fail to start all the same.
+    DisplayVerdict ifQtFails = DisplayVerdict::NoPlatformStarts;
 };
 
-// X11 wherever an X server answers, XWayland included: only there can the program keep
-// its windows off the taskbar, place the About box and keep title-bar buttons away. Native
-// Wayland when it is the only display. What the user asked for in QT_QPA_PLATFORM stands,
-// unless none of it can start.
+// The one place that decides the platform. What the user named stands, unless none of it
+// can start. Otherwise native Wayland where the compositor scales its output, as only
+// there the program draws at that scale (through XWayland the compositor would stretch a
+// window drawn at scale 1); else X11 wherever an X server answers, XWayland included, as
+// only there can the program keep its windows off the taskbar, place the About box and
+// keep title-bar buttons away; else native Wayland.
 PlatformChoice choosePlatform(const DisplayFacts& facts);
 
-// Whether Qt, given choice.platform, started on the fallback: nothing before it could.
-bool startedOnFallback(const PlatformChoice& choice, const std::string& platformName);
+// The facts of this process's session, with the looks bound to its environment. Qt's
+// -platform option in argv stands over QT_QPA_PLATFORM, as it does for Qt.
+DisplayFacts readDisplayFacts(int argc, const char* const* argv);
 
-// The facts of this process's session, with the looks bound to its environment.
-DisplayFacts readDisplayFacts();
+// The same from the environment alone; one file for each kind of system.
+DisplayFacts readSessionFacts();
 
 // Where Qt's -platform option (or --platform) gives the platforms: the index in argv of
 // the value Qt takes, the last one given; 0 when there is none.

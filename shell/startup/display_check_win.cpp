@@ -7,15 +7,16 @@
 
 namespace velmorix {
 
-DisplayFacts readDisplayFacts() {
+DisplayFacts readSessionFacts() {
     DisplayFacts facts;
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         facts.platform = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
     facts.nativePlatform = true;
-    // Nothing here looks for X11 or Wayland, nor is there a plugin to fall back on.
+    // Nothing here looks for X11 or Wayland.
     facts.xServerAnswers = [] { return false; };
     facts.waylandPlugin = [] { return false; };
     facts.waylandCompositor = [] { return false; };
+    facts.waylandOutputScaled = [] { return false; };
     return facts;
 }
 

@@ -2,6 +2,8 @@
 #include "shell/startup/start_failure.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 #include <atomic>
@@ -16,16 +18,27 @@ namespace {
 std::atomic<const std::string*> guardMessage{nullptr};
 std::atomic<QtMessageHandler> forwardTo{nullptr};
 
+[[noreturn]] void endWith(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::fflush(stderr);
+    // Nothing half-built may be torn down: the application object may be in the middle of
+    // its constructor.
+    std::_Exit(1);
+}
+
+// The application object is being built, and no platform has started: Qt's fatal error
+// can only say that none of them could.
+bool noPlatformStarted() {
+    return QCoreApplication::instance() != nullptr && QGuiApplication::platformName().isEmpty();
+}
+
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::string* message = guardMessage.load();
     if (type == QtFatalMsg && message != nullptr) {
-        std::fprintf(stderr, "%s\n",
-                     qFormatLogMessage(type, context, text).toLocal8Bit().constData());
-        std::fputs(message->c_str(), stderr);
-        std::fflush(stderr);
-        // Nothing half-built may be torn down: the application object may be in the middle
-        // of its constructor.
-        std::_Exit(1);
+        if (!noPlatformStarted())
+            std::fprintf(stderr, "%s\n",
+                         qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+        endWith(*message);
     }
     if (const QtMessageHandler next = forwardTo.load())
         next(type, context, text);
@@ -43,6 +56,10 @@ StartFailureGuard::StartFailureGuard(std::string message) : message_(std::move(m
 StartFailureGuard::~StartFailureGuard() {
     qInstallMessageHandler(previous_);
     guardMessage.store(nullptr);
+}
+
+void StartFailureGuard::failNow() const {
+    endWith(message_);
 }
 
 } // namespace velmorix

@@ -3,7 +3,9 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,17 +17,44 @@ bool utf8CharacterType() {
     return codeset == "UTF-8" || codeset == "utf8";
 }
 
-} // namespace
-
-void useUtf8CharacterType() {
-    if (utf8CharacterType())
-        return;
-    // The user's language in UTF-8 where it is installed, else C.UTF-8 (part of glibc).
+// The user's language in UTF-8 where it is installed, else C.UTF-8 (part of glibc).
+bool switchCharacterTypeToUtf8() {
     std::string language = std::setlocale(LC_CTYPE, nullptr);
     language = language.substr(0, language.find_first_of(".@"));
     for (const std::string& name : {language + ".UTF-8", std::string("C.UTF-8")})
         if (std::setlocale(LC_CTYPE, name.c_str()) != nullptr)
-            return;
+            return true;
+    return false;
+}
+
+// glibc names a locale whose categories differ "LC_CTYPE=C.UTF-8;LC_NUMERIC=C;...", and
+// one whose categories agree by that one name.
+void writeToEnvironment(const std::string& locale) {
+    if (locale.find('=') == std::string::npos) {
+        setenv("LC_ALL", locale.c_str(), 1);
+        return;
+    }
+    unsetenv("LC_ALL");
+    std::string_view parts = locale;
+    while (!parts.empty()) {
+        const std::string_view part = parts.substr(0, parts.find(';'));
+        parts.remove_prefix(std::min(parts.size(), part.size() + 1));
+        const std::size_t equals = part.find('=');
+        if (equals != std::string_view::npos)
+            setenv(std::string(part.substr(0, equals)).c_str(),
+                   std::string(part.substr(equals + 1)).c_str(), 1);
+    }
+}
+
+} // namespace
+
+void useUtf8CharacterType() {
+    // What the application object will set: the locale the environment names, or C for
+    // every category when one of them names a locale that is not installed.
+    std::setlocale(LC_ALL, "");
+    if (utf8CharacterType() || !switchCharacterTypeToUtf8())
+        return;
+    writeToEnvironment(std::setlocale(LC_ALL, nullptr));
 }
 
 } // namespace velmorix

@@ -38,23 +38,28 @@ const std::optional<std::string> unset;
 // A session on X11 and Wayland systems, with the answers the looks would give.
 DisplayFacts facts(std::optional<std::string> display, std::optional<std::string> wayland,
                    std::optional<std::string> platform, bool plugin = true, bool socket = true,
-                   bool xServer = true) {
+                   bool xServer = true, bool scaled = false) {
     DisplayFacts facts;
     facts.display = std::move(display);
     facts.waylandDisplay = std::move(wayland);
     facts.platform = std::move(platform);
-    facts.fallback = "minimal";
     facts.xServerAnswers = [xServer] { return xServer; };
     facts.waylandPlugin = [plugin] { return plugin; };
     facts.waylandCompositor = [socket] { return socket; };
+    facts.waylandOutputScaled = [scaled] { return scaled; };
     return facts;
 }
 
-// Where Qt has a platform of its own and nothing to fall back on.
+// The same session on a compositor that draws its output at scale 2.
+DisplayFacts scaled(std::optional<std::string> display, std::optional<std::string> wayland,
+                    bool plugin = true, bool socket = true, bool xServer = true) {
+    return facts(std::move(display), std::move(wayland), unset, plugin, socket, xServer, true);
+}
+
+// Where Qt has a platform of its own.
 DisplayFacts native(std::optional<std::string> platform) {
     DisplayFacts session = facts(unset, unset, std::move(platform), false, false, false);
     session.nativePlatform = true;
-    session.fallback.clear();
     return session;
 }
 
@@ -103,106 +108,106 @@ private slots:
         QTest::addColumn<DisplayFacts>("facts");
         QTest::addColumn<DisplayVerdict>("verdict");
         QTest::addColumn<QString>("platform"); // the one the program sets; empty: none
-        // What the program says should Qt start on the fallback it added; Run: none added.
-        QTest::addColumn<DisplayVerdict>("onFallback");
+        // What the program says should Qt fail to start all the same; refused: the verdict.
+        QTest::addColumn<DisplayVerdict>("ifQtFails");
 
         const auto run = DisplayVerdict::Run;
-        const auto none = DisplayVerdict::Run;
         const auto noneStarts = DisplayVerdict::NoPlatformStarts;
         const auto silent = DisplayVerdict::X11Unreachable;
-        QTest::newRow("nothing set")
-            << facts(unset, unset, unset) << DisplayVerdict::NoDisplay << "" << none;
+        const auto noCompositor = DisplayVerdict::NoWaylandCompositor;
+        QTest::newRow("nothing set") << facts(unset, unset, unset) << DisplayVerdict::NoDisplay
+                                     << "" << DisplayVerdict::NoDisplay;
         QTest::newRow("both displays empty")
-            << facts("", "", unset) << DisplayVerdict::NoDisplay << "" << none;
+            << facts("", "", unset) << DisplayVerdict::NoDisplay << "" << DisplayVerdict::NoDisplay;
         QTest::newRow("empty platform counts as unset, as in Qt")
-            << facts(unset, unset, "") << DisplayVerdict::NoDisplay << "" << none;
+            << facts(unset, unset, "") << DisplayVerdict::NoDisplay << ""
+            << DisplayVerdict::NoDisplay;
         QTest::newRow("a list of separators alone counts as unset")
-            << facts(":0", unset, ";;") << run << "xcb;minimal" << silent;
-        QTest::newRow("X11") << facts(":0", unset, unset) << run << "xcb;minimal" << silent;
+            << facts(":0", unset, ";;") << run << "xcb" << silent;
+        QTest::newRow("X11") << facts(":0", unset, unset) << run << "xcb" << silent;
         QTest::newRow("X11, no X server answers")
-            << facts(":97", unset, unset, true, true, false) << silent << "" << none;
-        QTest::newRow("Plasma on Wayland with XWayland: X11")
-            << facts(":0", "wayland-0", unset) << run << "xcb;minimal" << silent;
+            << facts(":97", unset, unset, true, true, false) << silent << "" << silent;
+        QTest::newRow("Plasma on Wayland with XWayland, output at scale 1: X11")
+            << facts(":0", "wayland-0", unset) << run << "xcb" << silent;
+        QTest::newRow("GNOME on Wayland with XWayland, output at scale 2: Wayland, then X11")
+            << scaled(":0", "wayland-0") << run << "wayland;xcb" << noneStarts;
+        QTest::newRow("Wayland alone, output at scale 2: native")
+            << scaled(unset, "wayland-0") << run << "wayland" << noCompositor;
+        QTest::newRow("scale 2, Wayland plugin missing: X11")
+            << scaled(":0", "wayland-0", false, true) << run << "xcb" << silent;
         QTest::newRow("XWayland, Wayland plugin missing: X11")
-            << facts(":0", "wayland-0", unset, false, false) << run << "xcb;minimal" << silent;
+            << facts(":0", "wayland-0", unset, false, false) << run << "xcb" << silent;
         QTest::newRow("XWayland silent: native Wayland")
-            << facts(":0", "wayland-0", unset, true, true, false) << run << "wayland;minimal"
-            << DisplayVerdict::NoWaylandCompositor;
+            << facts(":0", "wayland-0", unset, true, true, false) << run << "wayland"
+            << noCompositor;
         QTest::newRow("XWayland silent, no compositor either")
-            << facts(":0", "wayland-0", unset, true, false, false) << silent << "" << none;
+            << facts(":0", "wayland-0", unset, true, false, false) << silent << "" << silent;
         QTest::newRow("Wayland alone: native")
-            << facts(unset, "wayland-0", unset) << run << "wayland;minimal"
-            << DisplayVerdict::NoWaylandCompositor;
+            << facts(unset, "wayland-0", unset) << run << "wayland" << noCompositor;
         QTest::newRow("Wayland alone, empty DISPLAY: native")
-            << facts("", "wayland-0", unset) << run << "wayland;minimal"
-            << DisplayVerdict::NoWaylandCompositor;
+            << facts("", "wayland-0", unset) << run << "wayland" << noCompositor;
         QTest::newRow("Wayland alone without the plugin")
             << facts(unset, "wayland-0", unset, false, true) << DisplayVerdict::NoWaylandPlugin
-            << "" << none;
+            << "" << DisplayVerdict::NoWaylandPlugin;
         QTest::newRow("Wayland alone, no compositor there")
-            << facts(unset, "wayland-9", unset, true, false) << DisplayVerdict::NoWaylandCompositor
-            << "" << none;
+            << facts(unset, "wayland-9", unset, true, false) << noCompositor << "" << noCompositor;
         QTest::newRow("user's wayland with DISPLAY stands")
-            << facts(":0", "wayland-0", "wayland") << run << "wayland;minimal" << noneStarts;
+            << facts(":0", "wayland-0", "wayland") << run << "" << noneStarts;
         QTest::newRow("user's wayland, no compositor")
-            << facts(":0", unset, "wayland", true, false) << DisplayVerdict::NoWaylandCompositor
-            << "" << none;
+            << facts(":0", unset, "wayland", true, false) << noCompositor << "" << noCompositor;
         QTest::newRow("user's wayland-egl, no plugin")
             << facts(unset, "wayland-0", "wayland-egl", false, true)
-            << DisplayVerdict::NoWaylandPlugin << "" << none;
+            << DisplayVerdict::NoWaylandPlugin << "" << DisplayVerdict::NoWaylandPlugin;
         QTest::newRow("user's offscreen needs no display")
-            << facts(unset, unset, "offscreen") << run << "offscreen;minimal" << noneStarts;
-        QTest::newRow("user's platform unknown here: Qt finds out, then falls back")
-            << facts(":0", unset, "nosuchplatform") << run << "nosuchplatform;minimal"
-            << noneStarts;
+            << facts(unset, unset, "offscreen") << run << "" << noneStarts;
+        QTest::newRow("user's platform unknown here: Qt finds out")
+            << facts(":0", unset, "nosuchplatform") << run << "" << noneStarts;
         QTest::newRow("user's xcb with DISPLAY")
-            << facts(":0", unset, "xcb") << run << "xcb;minimal" << noneStarts;
+            << facts(":0", unset, "xcb") << run << "" << noneStarts;
+        QTest::newRow("user's xcb stands over a scaled output")
+            << facts(":0", "wayland-0", "xcb", true, true, true, true) << run << "" << noneStarts;
         QTest::newRow("user's XCB, in Qt's lower case, no X server answers")
-            << facts(":97", unset, "XCB", true, true, false) << silent << "" << none;
+            << facts(":97", unset, "XCB", true, true, false) << silent << "" << silent;
         QTest::newRow("user's xcb without DISPLAY")
-            << facts(unset, unset, "xcb") << DisplayVerdict::NoX11Display << "" << none;
+            << facts(unset, unset, "xcb") << DisplayVerdict::NoX11Display << ""
+            << DisplayVerdict::NoX11Display;
         QTest::newRow("user's xcb with options, Wayland only")
-            << facts(unset, "wayland-0", "xcb:foo=1") << DisplayVerdict::NoX11Display << "" << none;
+            << facts(unset, "wayland-0", "xcb:foo=1") << DisplayVerdict::NoX11Display << ""
+            << DisplayVerdict::NoX11Display;
         QTest::newRow("user's list with a fallback past xcb")
-            << facts(unset, "wayland-0", "xcb;wayland") << run << "xcb;wayland;minimal"
-            << noneStarts;
+            << facts(unset, "wayland-0", "xcb;wayland") << run << "" << noneStarts;
         QTest::newRow("user's list with a fallback past wayland")
-            << facts(":0", unset, "wayland;xcb", true, false) << run << "wayland;xcb;minimal"
-            << noneStarts;
+            << facts(":0", unset, "wayland;xcb", true, false) << run << "" << noneStarts;
         QTest::newRow("user's list of which nothing can start")
-            << facts(":97", unset, "wayland;xcb", true, false, false) << noneStarts << "" << none;
-        QTest::newRow("user's list ending on the fallback: the user's own choice")
-            << facts(":97", unset, "xcb;minimal", true, true, false) << run << "xcb;minimal"
-            << none;
-        QTest::newRow("Qt's own platform") << native(unset) << run << "" << none;
-        QTest::newRow("Qt's own platform, named, nothing to fall back on")
-            << native("windows") << run << "windows" << none;
+            << facts(":97", unset, "wayland;xcb", true, false, false) << noneStarts << ""
+            << noneStarts;
+        QTest::newRow("user's list ending on minimal: the user's own choice")
+            << facts(":97", unset, "xcb;minimal", true, true, false) << run << "" << noneStarts;
+        QTest::newRow("Qt's own platform") << native(unset) << run << "" << noneStarts;
+        QTest::newRow("Qt's own platform, named") << native("windows") << run << "" << noneStarts;
     }
 
     void choosePlatform() {
         QFETCH(DisplayFacts, facts);
         QFETCH(DisplayVerdict, verdict);
         QFETCH(QString, platform);
-        QFETCH(DisplayVerdict, onFallback);
+        QFETCH(DisplayVerdict, ifQtFails);
         const velmorix::PlatformChoice choice = velmorix::choosePlatform(facts);
         QCOMPARE(choice.verdict, verdict);
         QCOMPARE(QString::fromStdString(choice.platform), platform);
-        // Qt reports the platform it started on by its name in lower case.
-        const bool added = onFallback != DisplayVerdict::Run;
-        QCOMPARE(velmorix::startedOnFallback(choice, "minimal"), added);
-        QVERIFY(!velmorix::startedOnFallback(choice, "xcb"));
-        if (added)
-            QCOMPARE(choice.onFallback, onFallback);
+        QCOMPARE(choice.ifQtFails, ifQtFails);
     }
 
-    // The X server and the plugin folders are looked at only for a platform about to be
-    // used, once: a start on X11 pays for one connection and no more.
+    // The X server, the plugin folders and the compositor are looked at only for a
+    // platform about to be used, once: a start on X11 pays for one connection to the X
+    // server, and in a Wayland session for one to the compositor as well.
     void looksOnlyWhereNeeded_data() {
         QTest::addColumn<DisplayFacts>("facts");
         QTest::addColumn<int>("xServerLooks");
-        QTest::addColumn<int>("waylandLooks"); // plugin and compositor together
-        QTest::newRow("X11") << facts(":0", "wayland-0", unset) << 1 << 0;
-        QTest::newRow("Wayland alone") << facts(unset, "wayland-0", unset) << 0 << 2;
+        QTest::addColumn<int>("waylandLooks"); // plugin, compositor and its scale together
+        QTest::newRow("X11") << facts(":0", unset, unset) << 1 << 0;
+        QTest::newRow("X11 in a Wayland session") << facts(":0", "wayland-0", unset) << 1 << 3;
+        QTest::newRow("Wayland alone") << facts(unset, "wayland-0", unset) << 0 << 3;
         QTest::newRow("user's wayland first") << facts(":0", "wayland-0", "wayland;xcb") << 0 << 2;
         QTest::newRow("user's offscreen") << facts(":0", "wayland-0", "offscreen") << 0 << 0;
         QTest::newRow("no display") << facts(unset, unset, unset) << 0 << 0;
@@ -217,11 +222,11 @@ private slots:
         facts.xServerAnswers = [&x] { return ++x > 0; };
         facts.waylandPlugin = [&wayland] { return ++wayland > 0; };
         facts.waylandCompositor = [&wayland] { return ++wayland > 0; };
+        facts.waylandOutputScaled = [&wayland] { return ++wayland < 0; };
         velmorix::choosePlatform(facts);
         QCOMPARE(x, xServerLooks);
         QCOMPARE(wayland, waylandLooks);
     }
-
     // Qt's -platform option, read as Qt reads it.
     void platformArgument_data() {
         QTest::addColumn<QStringList>("arguments"); // after the program's name
@@ -258,7 +263,7 @@ private slots:
         qunsetenv("QT_QPA_PLATFORM");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-        const auto listens = [] { return velmorix::readDisplayFacts().waylandCompositor(); };
+        const auto listens = [] { return velmorix::readSessionFacts().waylandCompositor(); };
         qputenv("WAYLAND_DISPLAY", "wayland-test");
         QVERIFY(listens());
         qputenv("WAYLAND_DISPLAY", runtime.filePath("wayland-test").toLocal8Bit());
@@ -284,13 +289,20 @@ private slots:
         QVERIFY(plugin.open(QIODevice::WriteOnly));
         plugin.close();
         qputenv("QT_PLUGIN_PATH", plugins.path().toLocal8Bit());
-        QVERIFY(velmorix::readDisplayFacts().waylandPlugin());
+        QVERIFY(velmorix::readSessionFacts().waylandPlugin());
 
         qputenv("DISPLAY", ":7");
-        const DisplayFacts x11 = velmorix::readDisplayFacts();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const DisplayFacts x11 = velmorix::readSessionFacts();
         QCOMPARE(x11.display, std::optional<std::string>(":7"));
-        QCOMPARE(x11.platform, unset);
-        QCOMPARE(x11.fallback, std::string("minimal"));
+        QCOMPARE(x11.platform, std::optional<std::string>("offscreen"));
+        QVERIFY(!x11.platformOption);
+        // Qt's -platform option stands over QT_QPA_PLATFORM.
+        const std::array<const char*, 3> argv{"velmorix", "-platform", "xcb"};
+        const DisplayFacts option = velmorix::readDisplayFacts(int(argv.size()), argv.data());
+        QCOMPARE(option.platform, std::optional<std::string>("xcb"));
+        QVERIFY(option.platformOption);
+        qunsetenv("QT_QPA_PLATFORM");
     }
 
     void messagesSayWhatToDo_data() {
