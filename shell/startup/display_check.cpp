@@ -73,6 +73,10 @@ std::string askedPlatform(const DisplayFacts& facts) {
 
 } // namespace
 
+// A refusal here, before Qt tries, keeps Qt's own complaints out of the message: the cases
+// "no display at all", "xcb without DISPLAY", "DISPLAY where no X server answers" and
+// "WAYLAND_DISPLAY where no compositor listens" need it. Whatever gets past these looks
+// and fails in Qt all the same ends through StartFailureGuard.
 PlatformChoice choosePlatform(const DisplayFacts& facts) {
     const std::vector<std::string> asked =
         given(facts.platform) ? platformNames(*facts.platform) : std::vector<std::string>{};

@@ -3,8 +3,9 @@
 # Wayland sessions under a headless Weston started here. With WAYLAND_DISPLAY alone the
 # program runs natively: it must open its main window as a Wayland toplevel with its title
 # and fixed size, and draw it. With an X display too (XWayland, here an Xvfb), even in a
-# session that calls itself Wayland, it must open its window on X11 and never speak
-# Wayland. Exit status 77 (skipped) when Weston itself cannot start, or when Qt has no
+# session that calls itself Wayland, on an output at scale 1 (where XWayland is pixel for
+# pixel the same) it must open its window on X11 and never speak Wayland;
+# sharp_on_scaled_wayland.sh covers an output at scale 2. Exit status 77 (skipped) when Weston itself cannot start, or when Qt has no
 # Wayland plugin here (the X11 half still runs and must pass first).
 # Usage: wayland_sessions.sh PROGRAM WORK_DIR
 set -uo pipefail
