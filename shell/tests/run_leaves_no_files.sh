@@ -14,7 +14,7 @@ for ending in "--click 240,208" "--close"; do
   mkdir -p "$root/home" "$root/config" "$root/cache" "$root/data" "$root/state" "$root/runtime"
   chmod 700 "$root/runtime"
   # shellcheck disable=SC2086 # $ending is two words on purpose
-  if ! env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR \
+  if ! env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u WAYLAND_DISPLAY \
       HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
       XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" \
       xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$probe" $ending -- "$program"; then

@@ -53,7 +53,8 @@ wait_for 10000 server_up || fail "Xvfb on $DISPLAY does not answer: $(tail -n 5 
 mkdir -p "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home"
 chmod 700 "$work/home"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+# X11 alone: a Wayland session the suite runs in would draw a scaled desktop natively.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
 
 manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 # Should a manager still fail to open the display and exit at once, it is started again
