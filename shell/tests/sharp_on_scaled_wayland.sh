@@ -5,8 +5,9 @@
 # window must be drawn at that scale, as sharp as a native window. A window drawn at
 # scale 1 and stretched by the compositor turns every edge into a ramp over two pixels:
 # no step between neighbouring pixels then reaches more than about half the contrast of
-# the text. So the screen is taken before and after the window appears, and within what
-# changed the largest step between neighbouring pixels must reach most of the contrast.
+# the text. So the screen is taken before and after the window appears (ImageMagick reads
+# the screenshots), and within what changed the largest step between neighbouring pixels
+# must reach most of the contrast.
 # Exit status 77 (skipped) when Weston, XWayland or Weston's screenshots cannot start.
 # Usage: sharp_on_scaled_wayland.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -57,80 +58,59 @@ screenshot() { # prints the file of a new screenshot of the whole output
 }
 
 
-# Grey levels of a screenshot, one byte a pixel.
-grey() { # png raw
-  convert "$1" -colorspace Gray -depth 8 "gray:$2"
+# The same screen gives the same file: the screen has come to rest once two screenshots in
+# a row are the same. Prints the last one.
+at_rest() { # file that it must differ from ("" for none)
+  local previous='' shot
+  for _ in $(seq 200); do
+    if [ ${#pids[@]} -gt 1 ] && ! kill -0 "${pids[1]}" 2>/dev/null; then
+      echo "FAIL: the program ended by itself:" >&2
+      tail -n 20 "$work/program.log" >&2
+      exit 1
+    fi
+    shot=$(screenshot) || true
+    if [ -z "$shot" ]; then
+      echo "SKIP: weston-screenshooter could not read the screen" >&2
+      exit 77
+    fi
+    if [ -n "$previous" ] && cmp -s "$previous" "$shot" && ! cmp -s "$1" "$shot"; then
+      echo "$shot"
+      return
+    fi
+    previous=$shot
+    sleep 0.1
+  done
+  echo "FAIL: the screen did not come to rest" >&2
+  exit 1
 }
-# What changed between two screenshots, and how sharp it is drawn: the largest step between
-# neighbouring pixels, across and down, against the contrast (brightest less darkest) there.
-measure() { # width before after
-  python3 -c '
-import sys
-width = int(sys.argv[1])
-before, after = (open(path, "rb").read() for path in sys.argv[2:4])
-rows = [after[y:y + width] for y in range(0, len(after), width)]
-changed = [y for y, row in enumerate(rows) if row != before[y * width:(y + 1) * width]]
-if not changed:
-    print("none")
-    sys.exit()
-top, bottom = changed[0], changed[-1]
-left = min(next(x for x in range(width) if rows[y][x] != before[y * width + x]) for y in changed)
-right = max(next(x for x in reversed(range(width)) if rows[y][x] != before[y * width + x])
-            for y in changed)
-area = [rows[y][left:right + 1] for y in range(top, bottom + 1)]
-step = max(max((abs(a - b) for row in area for a, b in zip(row, row[1:])), default=0),
-           max((abs(a - b) for up, down in zip(area, area[1:]) for a, b in zip(up, down)),
-               default=0))
-contrast = max(map(max, area)) - min(map(min, area))
-print(f"{right - left + 1}x{bottom - top + 1}+{left}+{top} step={step} contrast={contrast} "
-      f"percent={100 * step // max(contrast, 1)}")
-' "$@"
+# Grey levels, 0 to 255, of one picture: "%[fx:...]" of ImageMagick over its pixels.
+grey_levels() { # picture fx
+  convert "$1" -colorspace Gray -format "%[fx:round(255*$2)]" info:
 }
-# The desktop is ready once two screenshots in a row are the same.
-desktop=
-for _ in $(seq 100); do
-  shot=$(screenshot) || true
-  if [ -z "$shot" ]; then
-    echo "SKIP: weston-screenshooter could not read the screen"
-    exit 77
-  fi
-  grey "$shot" "$work/window.grey"
-  [ -n "$desktop" ] && cmp -s "$work/desktop.grey" "$work/window.grey" && break
-  desktop=$shot
-  mv "$work/window.grey" "$work/desktop.grey"
-  sleep 0.1
-done
-width=$(identify -format '%w' "$desktop")
 
+desktop=$(at_rest "")
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u GDK_SCALE XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
   DISPLAY="$x_display" "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
+window=$(at_rest "$desktop")
 
-# The window is there once two screenshots in a row show the same change from the desktop.
-previous=
-result=none
-for _ in $(seq 100); do
-  if ! kill -0 "${pids[1]}" 2>/dev/null; then
-    echo "FAIL: the program ended by itself:"
-    tail -n 20 "$work/program.log"
-    exit 1
-  fi
-  shot=$(screenshot) || true
-  [ -n "$shot" ] || continue
-  grey "$shot" "$work/window.grey"
-  result=$(measure "$width" "$work/desktop.grey" "$work/window.grey")
-  [ "$result" != none ] && [ "$result" = "$previous" ] && break
-  previous=$result
-  sleep 0.1
-done
-if [ "$result" = none ] || [ "$result" != "$previous" ]; then
-  echo "FAIL: no window came to rest on the screen within 10 s ($result)"
-  tail -n 20 "$work/program.log"
-  exit 1
-fi
-echo "window on screen: $result (screenshot: $shot)"
-percent=${result##*percent=}
+# What changed: the window, its frame and shadow.
+area=$(convert "$desktop" "$window" -compose difference -composite -colorspace Gray \
+  -threshold 0 -format '%@' info:)
+convert "$window" -crop "$area" +repage -colorspace Gray "$work/window.png"
+# Each pixel's step from its neighbour on the left, and from the one above; the roll
+# wraps the first column (row) round, which the shave takes away.
+convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
+  "$work/across.png"
+convert "$work/window.png" \( +clone -roll +0+1 \) -compose difference -composite -shave 0x1 \
+  "$work/down.png"
+across=$(grey_levels "$work/across.png" maxima)
+down=$(grey_levels "$work/down.png" maxima)
+step=$((across > down ? across : down))
+contrast=$(($(grey_levels "$work/window.png" maxima) - $(grey_levels "$work/window.png" minima)))
+percent=$((100 * step / (contrast > 0 ? contrast : 1)))
+echo "window on screen: $area, largest step $step of contrast $contrast (screenshot: $window)"
 # Drawn at scale 2, text and frame have steps of the full contrast; stretched, about half.
 if [ "$percent" -lt 75 ]; then
   echo "FAIL: drawn at scale 1 and stretched: no step between neighbouring pixels exceeds" \
