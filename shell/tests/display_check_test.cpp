@@ -272,6 +272,9 @@ private slots:
         QVERIFY(!listens());
         qputenv("WAYLAND_SOCKET", "3"); // a connection handed over by the compositor
         QVERIFY(listens());
+        // libwayland-client takes such a connection once, and then forgets it: left to Qt.
+        QVERIFY(!velmorix::readSessionFacts().waylandOutputScaled());
+        QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray("3"));
         qunsetenv("WAYLAND_SOCKET");
         qputenv("WAYLAND_DISPLAY", runtime.path().toLocal8Bit()); // a folder, not a socket
         QVERIFY(!listens());
