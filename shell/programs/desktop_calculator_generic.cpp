@@ -35,7 +35,7 @@ struct OwnCalculator {
 const OwnCalculator kOwnCalculators[] = {
     {"GNOME", "org.gnome.Calculator.desktop"},
     {"Unity", "org.gnome.Calculator.desktop"},
-    {"Cinnamon", "org.gnome.Calculator.desktop"},
+    {"X-Cinnamon", "org.gnome.Calculator.desktop"},
     {"Budgie", "org.gnome.Calculator.desktop"},
     {"KDE", "org.kde.kcalc.desktop"},
     {"MATE", "mate-calc.desktop"},

@@ -56,6 +56,7 @@ const QStringList kUsualStandIns = {"kcalc", "qalculate-gtk", "gnome-calculator"
 const QList<std::pair<const char*, QString>> kBrokenGnome = {
     {"TryExec names no file", "TryExec=\"@BIN@/absent\"\nExec=\"@BIN@/gnome-calculator\"\n"},
     {"Exec names no file", "Exec=\"@BIN@/absent\"\n"},
+    {"no Exec at all", ""}, // loaded, yet cannot be started
     {"Exec names a file that cannot run", "Exec=\"@BIN@/not-executable\"\n"},
     {"Exec names a program not on PATH", "Exec=gnome-calculator\n"},
     {"Hidden", "Hidden=true\nExec=\"@BIN@/gnome-calculator\"\n"},
@@ -95,8 +96,8 @@ private slots:
         QTest::newRow("KDE: its own") << QByteArray("KDE") << kUsual << kUsualStandIns
                                       << QStringList{} << QStringList{kBin + "/kcalc"};
         QTest::newRow("a list of desktops: the first that has one of its own")
-            << QByteArray("ubuntu:GNOME:KDE") << kUsual << kUsualStandIns << QStringList{}
-            << QStringList{kBin + "/gnome-calculator"};
+            << QByteArray("X-Test:KDE:GNOME") << kUsual << kUsualStandIns << QStringList{}
+            << QStringList{kBin + "/kcalc"};
         QTest::newRow("an entry shown only in the current desktop")
             << QByteArray("XFCE")
             << kUsual + QList{entry("system", "xfce-calc.desktop",
