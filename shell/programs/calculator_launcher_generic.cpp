@@ -43,9 +43,9 @@ void startCalculator(const QProcessEnvironment& environment) {
         names << name;
     }
     throw RuntimeError::described(ErrorNumber::FileNotFound,
-                                  QStringLiteral("Калькулятор не найден: рабочий стол не знает "
-                                                 "ни одного, и ни одной из программ %1 нет в "
-                                                 "каталогах PATH.")
+                                  QStringLiteral("Калькулятор не найден: среди приложений рабочего "
+                                                 "стола нет калькулятора, и ни одной из программ "
+                                                 "%1 нет в каталогах PATH.")
                                       .arg(names.join(QStringLiteral(", "))));
 }
 

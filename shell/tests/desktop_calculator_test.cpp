@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,8 +208,54 @@ private slots:
         QCOMPARE(log_->starts(), QList<QStringList>{started});
     }
 
+    // An entry that asks for D-Bus activation is handed to the session bus, which starts
+    // the program its service file names, not the entry's Exec line.
+    void dbusActivatableEntryGoesThroughTheBus() {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty())
+            QSKIP("no dbus-daemon (dbus-daemon)");
+        QVERIFY(QDir(root_->path()).mkpath("services"));
+        QVERIFY(QDir(root_->path()).mkpath("bus-bin"));
+        QVERIFY(log_->installStandIn(path("bus-bin/bus-calculator")));
+        QVERIFY(log_->installStandIn(path(kBin + "/exec-line")));
+        writeFile("services/org.example.Calculator.service",
+                  "[D-BUS Service]\nName=org.example.Calculator\nExec=" +
+                      path("bus-bin/bus-calculator") + '\n');
+        writeFile("bus.conf", "<busconfig><type>session</type><listen>unix:dir=" + root_->path() +
+                                  "</listen><servicedir>" + path("services") +
+                                  "</servicedir><policy context=\"default\"><allow "
+                                  "send_destination=\"*\" eavesdrop=\"true\"/><allow "
+                                  "eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                  "</busconfig>\n");
+        writeEntry(entry("system", "org.example.Calculator.desktop",
+                         "DBusActivatable=true\nExec=\"@BIN@/exec-line\"\n"));
+
+        QProcess bus;
+        bus.start(daemon, {"--nofork", "--print-address=1", "--config-file=" + path("bus.conf")});
+        QVERIFY(bus.waitForStarted());
+        QTRY_VERIFY(bus.canReadLine());
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        QProcessEnvironment environment = this->environment("GNOME");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        QProcess launcher;
+        launcher.setProcessEnvironment(environment);
+        launcher.start(probe());
+        QVERIFY2(launcher.waitForFinished(), "the launcher did not end");
+        QCOMPARE(launcher.exitCode(), 0);
+        // The bus, not this test, is the stand-in's parent: its line is the event to wait for.
+        QTRY_COMPARE(log_->starts(), QList<QStringList>{{path("bus-bin/bus-calculator")}});
+        bus.terminate();
+        QVERIFY(bus.waitForFinished());
+    }
+
 private:
     QString path(const QString& underRoot) const { return root_->filePath(underRoot); }
+
+    void writeFile(const QString& underRoot, const QString& text) const {
+        QFile file(path(underRoot));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(text.toUtf8()) > 0);
+    }
 
     static QString probe() {
         return QCoreApplication::applicationDirPath() + QStringLiteral("/calculator_probe");
