@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The desktop calculators of X11 and Wayland sessions, found on PATH.
+// The desktop's own calculator, from its desktop entries; else one of the common ones on
+// PATH, for calculators that ship no entry of the category Calculator (xcalc, galculator).
 #include "shell/programs/calculator_launcher.h"
 
+#include "shell/programs/desktop_calculator.h"
 #include "shell/programs/program_starter.h"
 #include "shell/runtime/runtime_error.h"
 
@@ -28,6 +30,8 @@ const Calculator kCalculators[] = {
 } // namespace
 
 void startCalculator(const QProcessEnvironment& environment) {
+    if (startDesktopCalculator(environment))
+        return;
     QStringList names;
     for (const Calculator& calculator : kCalculators) {
         const QString name = QString::fromLatin1(calculator.program);
@@ -39,8 +43,9 @@ void startCalculator(const QProcessEnvironment& environment) {
         names << name;
     }
     throw RuntimeError::described(ErrorNumber::FileNotFound,
-                                  QStringLiteral("Калькулятор не найден: ни одной из программ %1 "
-                                                 "нет в каталогах PATH.")
+                                  QStringLiteral("Калькулятор не найден: среди приложений рабочего "
+                                                 "стола нет калькулятора, и ни одной из программ "
+                                                 "%1 нет в каталогах PATH.")
                                       .arg(names.join(QStringLiteral(", "))));
 }
 

@@ -4,47 +4,73 @@
 # program on a virtual screen with no session bus, a stand-in calculator that writes down
 # the environment it gets, and a click on «Калькулятор», then on «EXIT». What the program
 # set for itself (DBUS_SESSION_BUS_ADDRESS=disabled:, QT_XCB_GL_INTEGRATION=none,
-# QT_QPA_PLATFORM=xcb) must not reach it.
+# QT_QPA_PLATFORM=xcb) must not reach it. Both ways the program finds a calculator: on
+# PATH, and through a desktop entry in a data folder of our own, started by GIO, which
+# adds GIO_LAUNCHED_DESKTOP_FILE and GIO_LAUNCHED_DESKTOP_FILE_PID as for any entry.
 # Usage: calculator_environment.sh PROGRAM WINDOW_PROBE WORK_DIR
+# shellcheck disable=SC2016 # each $ in single quotes is meant as written
 set -euo pipefail
 program=$1 probe=$2 work=$3
 
-rm -rf "$work" && mkdir -p "$work/bin" "$work/runtime"
-root=$(cd "$work" && pwd)
-chmod 700 "$root/runtime"
-cat >"$root/bin/gnome-calculator" <<SCRIPT
+rm -rf "$work" && mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+# A shell keeps its own PWD, SHLVL, OLDPWD and _ up to date; everything else must match.
+clean() { grep -v -E '^(PWD|OLDPWD|SHLVL|_|GIO_LAUNCHED_DESKTOP_FILE|GIO_LAUNCHED_DESKTOP_FILE_PID)=' "$1" | sort; }
+
+# Starts the program, clicks «Калькулятор», and checks what the stand-in got.
+# way: "path" (the stand-in is gnome-calculator on PATH) or "entry" (a desktop entry
+# of the category Calculator names the stand-in by its full path, off PATH).
+run_once() {
+  local way=$1 root="$work/$1"
+  mkdir -p "$root/bin" "$root/runtime" "$root/data/applications" "$root/calculator"
+  chmod 700 "$root/runtime"
+  local calculator="$root/bin/gnome-calculator" path="$root/bin:$PATH"
+  if [ "$way" = entry ]; then
+    calculator="$root/calculator/stand-in calculator" path=$PATH
+    printf '[Desktop Entry]\nType=Application\nName=Stand-in\nCategories=Utility;Calculator;\nExec="%s"\n' \
+      "$calculator" >"$root/data/applications/stand-in.desktop"
+  fi
+  cat >"$calculator" <<SCRIPT
 #!/bin/sh
 env >"$root/calculator.env.tmp" && mv "$root/calculator.env.tmp" "$root/calculator.env"
 SCRIPT
-chmod +x "$root/bin/gnome-calculator"
+  chmod +x "$calculator"
 
-# What the program is started with is written down by the same kind of shell, so that
-# variables a shell adds by itself appear on both sides.
-# Window-relative centres of «Калькулятор» (Calc: 232,136, 113×25) and EXIT (208,192, 65×33).
-env -u DBUS_SESSION_BUS_ADDRESS -u QT_XCB_GL_INTEGRATION -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
-  PATH="$root/bin:$PATH" XDG_RUNTIME_DIR="$root/runtime" VELMORIX_TEST_VARIABLE='two words; $HOME' \
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
-  sh -c 'env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
-  sh "$root" "$probe" "$program"
+  # What the program is started with is written down by the same kind of shell, so that
+  # variables a shell adds by itself appear on both sides.
+  # Window-relative centres of «Калькулятор» (Calc: 232,136, 113×25) and EXIT (208,192, 65×33).
+  env -u DBUS_SESSION_BUS_ADDRESS -u QT_XCB_GL_INTEGRATION -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+    PATH="$path" XDG_RUNTIME_DIR="$root/runtime" VELMORIX_TEST_VARIABLE='two words; $HOME' \
+    XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/data" \
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
+    sh -c 'env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
+    sh "$root" "$probe" "$program"
 
-for _ in $(seq 100); do
-  [ -f "$root/calculator.env" ] && break
-  sleep 0.05
-done
-[ -f "$root/calculator.env" ] || { echo "FAIL: the stand-in calculator was not started"; exit 1; }
+  for _ in $(seq 100); do
+    [ -f "$root/calculator.env" ] && break
+    sleep 0.05
+  done
+  [ -f "$root/calculator.env" ] || { echo "FAIL ($way): the stand-in calculator was not started"; exit 1; }
 
-# A shell keeps its own PWD, SHLVL, OLDPWD and _ up to date; everything else must match.
-clean() { grep -v -E '^(PWD|OLDPWD|SHLVL|_)=' "$1" | sort; }
-if ! diff <(clean "$root/user.env") <(clean "$root/calculator.env"); then
-  echo "FAIL: the calculator's environment (>) is not the user's (<)"
-  exit 1
-fi
-grep -qx 'VELMORIX_TEST_VARIABLE=two words; $HOME' "$root/calculator.env" ||
-  { echo "FAIL: the user's variable did not arrive as set"; exit 1; }
-for own in DBUS_SESSION_BUS_ADDRESS QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM; do
-  if grep -q "^$own=" "$root/calculator.env"; then
-    echo "FAIL: $own, set by the program for itself, reached the calculator"
+  if ! diff <(clean "$root/user.env") <(clean "$root/calculator.env"); then
+    echo "FAIL ($way): the calculator's environment (>) is not the user's (<)"
     exit 1
   fi
-done
-echo "ok: the calculator got the user's environment, $(clean "$root/user.env" | wc -l) variables"
+  grep -qx 'VELMORIX_TEST_VARIABLE=two words; $HOME' "$root/calculator.env" ||
+    { echo "FAIL ($way): the user's variable did not arrive as set"; exit 1; }
+  for own in DBUS_SESSION_BUS_ADDRESS QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM; do
+    if grep -q "^$own=" "$root/calculator.env"; then
+      echo "FAIL ($way): $own, set by the program for itself, reached the calculator"
+      exit 1
+    fi
+  done
+  local launched=""
+  if [ "$way" = entry ]; then launched="$root/data/applications/stand-in.desktop"; fi
+  [ "$(sed -n 's/^GIO_LAUNCHED_DESKTOP_FILE=//p' "$root/calculator.env")" = "$launched" ] ||
+    { echo "FAIL ($way): GIO_LAUNCHED_DESKTOP_FILE does not name the entry that was started"; exit 1; }
+  echo "ok ($way): the calculator got the user's environment, $(clean "$root/user.env" | wc -l) variables"
+}
+
+run_once path
+run_once entry
