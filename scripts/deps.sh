@@ -13,7 +13,8 @@ if dpkg --compare-versions "$(LC_ALL=C apt-cache policy fonts-liberation 2>/dev/
   sed -n 's/^ *Candidate: //p')" ge 1:2 2>/dev/null; then
   liberation=fonts-liberation
 fi
-# libglib2.0-dev libwayland-dev: GIO, through which the program finds and starts the desktop's calculator.
+# libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
+# libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
 build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libglib2.0-dev libwayland-dev
        "$liberation")
 case "${1:-run}" in
