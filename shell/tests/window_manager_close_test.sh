@@ -91,11 +91,13 @@ start_program close_request
 click "$main" 332 208 # «О программе»
 about=$(find_window 'About MyApp') || fail "the About box did not open"
 wmctrl -i -c "$main"
-"$ping" --client "$main" || fail "no round trip through the manager and the program"
-[ "$(count 'close request')" -ge 1 ] ||
-  fail "the manager did not pass the close request on to the program"
+answered=yes
+"$ping" --client "$main" || answered=no
 kill -0 "$app" 2>/dev/null || fail "a close request behind the About box ended the program"
 shown "$main" || fail "a close request behind the About box closed the main window"
+[ "$answered" = yes ] || fail "no round trip through the manager and the program"
+[ "$(count 'close request')" -ge 1 ] ||
+  fail "the manager did not pass the close request on to the program"
 shown "$about" || fail "a close request behind the About box closed the About box"
 [ "$(count 'EXIT handler')" = 0 ] || fail "a close request behind the About box ran EXIT's handler"
 echo "ok: a close request on the main window behind the About box changes nothing"
