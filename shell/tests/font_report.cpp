@@ -38,11 +38,8 @@ QString caption(const QWidget* control) {
 QStringList describe(const QFont& font, const QString& text) {
     const QFontInfo info(font);
     const QFontMetrics metrics(font);
-    return {info.family(),
-            QString::number(info.pixelSize()),
-            QString::number(metrics.height()),
-            QString::number(metrics.ascent()),
-            QString::number(metrics.horizontalAdvance(text))};
+    return {info.family(), QString::number(info.pixelSize()), QString::number(metrics.height()),
+            QString::number(metrics.ascent()), QString::number(metrics.horizontalAdvance(text))};
 }
 
 void report(const QWidget* window) {
