@@ -7,8 +7,9 @@
 # - with the About box closed it ends the program through EXIT's own handler, with the
 #   status and the clean exit that a click on EXIT gives.
 # The program is started as a user starts it; gdb attaches to it once its window is up
-# and reports each run of EXIT's handler (velmorix::Form1::exit) and each close request
-# that reaches Qt (QGuiApplicationPrivate::processCloseEvent).
+# and reports each close request that reaches Qt (QGuiApplicationPrivate::processCloseEvent)
+# and the first run of EXIT's handler (velmorix::Form1::exit). There it lets go of the
+# program, which ends on its own: a sanitizer's leak check at the end needs to trace it.
 # Usage: window_manager_close_test.sh PROGRAM WINDOW_MANAGER [ARGS...]
 # WINDOW_MANAGER_PING names the round-trip tool (shell/tests/window_manager_ping).
 set -euo pipefail
@@ -32,7 +33,7 @@ break velmorix::Form1::exit
 commands
   silent
   printf "velmorix: EXIT handler\n"
-  continue
+  detach
 end
 break QGuiApplicationPrivate::processCloseEvent
 commands
@@ -45,7 +46,8 @@ continue
 GDB
 
 main_title='Решение квадратных уравнений'
-# Starts the program, waits for its main window and attaches gdb; sets app, main, log.
+# Starts the program, waits for its main window and attaches gdb; sets app, main, log and
+# watcher (gdb).
 start_program() { # run-name
   log="$work/$1.gdb.log"
   "$program" 2>"$work/$1.program.log" &
@@ -54,7 +56,8 @@ start_program() { # run-name
   # A start on a loaded machine reads Qt and the fonts from disk first: more time for that.
   main=$(find_window "$main_title" 30000) || fail "$1: the main window did not appear within 30 s"
   gdb -nx -batch -p "$app" -x "$work/watch.gdb" >"$log" 2>&1 </dev/null &
-  pids+=("$!")
+  watcher=$!
+  pids+=("$watcher")
   watching() { grep -q '^velmorix: watching' "$log"; }
   wait_for 60000 watching || fail "$1: gdb did not attach: $(tail -n 5 "$log")"
 }
@@ -70,19 +73,18 @@ end_status() { # run-name
   wait_for "$limit" ended || fail "$1: the program did not end"
   status=0
   wait "$app" || status=$?
-  # gdb reports the end it saw once the program has gone.
-  exit_seen() { grep -q 'exited normally\|exited with code\|terminated with signal' "$log"; }
-  wait_for "$limit" exit_seen || fail "$1: gdb saw no end: $(tail -n 5 "$log")"
+  # gdb has let go of it, or seen it end; either way its report is complete once it ends.
+  watcher_ended() { ! kill -0 "$watcher" 2>/dev/null; }
+  wait_for "$limit" watcher_ended || fail "$1: gdb did not end: $(tail -n 5 "$log")"
 }
 
 echo "under ${manager[0]}"
-# What a click on EXIT gives: the handler once, and the status.
+# What a click on EXIT gives: its handler runs, and the status.
 start_program exit_click
 click "$main" 240 208 # EXIT (Command3: 208,192, 65×33)
 end_status exit_click
 exit_status=$status
-[ "$(count 'EXIT handler')" = 1 ] || fail "a click on EXIT ran its handler $(count 'EXIT handler') times"
-grep -q 'exited normally' "$log" || fail "a click on EXIT: $(grep exited "$log")"
+[ "$(count 'EXIT handler')" = 1 ] || fail "a click on EXIT did not run its handler"
 echo "ok: a click on EXIT ends the program with status $exit_status"
 
 start_program close_request
@@ -110,5 +112,4 @@ end_status close_request
 [ "$(count 'EXIT handler')" = 1 ] ||
   fail "the close request ended the program without EXIT's handler (status $status)"
 [ "$status" = "$exit_status" ] || fail "the close request ended the program with status $status, EXIT with $exit_status"
-grep -q 'exited normally' "$log" || fail "the close request: $(grep exited "$log")"
 echo "ok: a close request on the main window ends the program through EXIT, status $status"
