@@ -59,7 +59,15 @@ start_program() { # run-name
   watcher=$!
   pids+=("$watcher")
   watching() { grep -q '^velmorix: watching' "$log"; }
-  wait_for 60000 watching || fail "$1: gdb did not attach: $(tail -n 5 "$log")"
+  refused() { grep -q 'ptrace: Operation not permitted' "$log"; }
+  watching_or_refused() { watching || refused; }
+  wait_for 60000 watching_or_refused || fail "$1: gdb did not attach: $(tail -n 5 "$log")"
+  if refused; then
+    # Yama's ptrace_scope (1 and up) or a container without ptrace: nothing to watch with.
+    echo "skipped: this system does not let gdb attach to the program" \
+      "(kernel.yama.ptrace_scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo unset))"
+    exit 77
+  fi
 }
 count() { # what
   grep -c "^velmorix: $1\$" "$log" || true
