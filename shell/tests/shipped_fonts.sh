@@ -15,6 +15,7 @@ report=$work/fonts.tsv
 : >"$report"
 
 pids=()
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -52,7 +53,8 @@ wait_shown() { # window object name
   fail "$1 was not shown within 30 s: $(tail -n 5 "$work/program.log")"
 }
 wait_shown Form1
-main=$(xdotool search --onlyvisible --pid "$app" | head -n 1)
+# Reported once shown to Qt; --sync waits until the X server has mapped it as well.
+main=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app" | head -n 1)
 [ -n "$main" ] || fail "no main window on the display"
 xdotool mousemove --window "$main" 332 208 click 1 # «О программе» (Command2: 280,192, 105×33)
 wait_shown frmAbout
