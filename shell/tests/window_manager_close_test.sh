@@ -33,7 +33,6 @@ break velmorix::Form1::exit
 commands
   silent
   printf "velmorix: EXIT handler\n"
-  detach
 end
 break QGuiApplicationPrivate::processCloseEvent
 commands
@@ -43,6 +42,7 @@ commands
 end
 printf "velmorix: watching\n"
 continue
+detach
 GDB
 
 main_title='Решение квадратных уравнений'
