@@ -21,7 +21,7 @@ case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
-                openbox icewm fluxbox xdotool wmctrl
+                openbox icewm fluxbox xdotool wmctrl gdb
                 binutils-mingw-w64-x86-64 dpkg-dev file lintian
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;

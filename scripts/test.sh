@@ -39,11 +39,14 @@ for run in "corpus $((fuzz_seconds - long_seconds))" "long $long_seconds"; do
 done
 grep -E '^(stat::number_of_executed_units|Done)' build/fuzz/fuzz.log || true
 
-cmake --preset asan >/dev/null
+# deps.sh has installed every tool the tests need: one that is still missing is an error
+# here, not a test left out.
+require_tools=(-DVELMORIX_REQUIRE_TEST_TOOLS=ON)
+cmake --preset asan "${require_tools[@]}" >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-cmake --preset default >/dev/null
+cmake --preset default "${require_tools[@]}" >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
@@ -56,7 +59,7 @@ fi
 if [ "$windows" = 1 ]; then
   [ "$cached" = 1 ] ||
     echo "Building the Windows libraries once, from Debian's sources (about 30 minutes on 8 cores)"
-  bash scripts/windows-configure.sh
+  bash scripts/windows-configure.sh "${require_tools[@]}"
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows
 else

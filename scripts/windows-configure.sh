@@ -3,7 +3,7 @@
 # Installs what the Windows build needs, builds its libraries once (scripts/deps.sh windows)
 # and configures build/windows against them. A build folder configured for other library
 # folders is configured afresh: its cache would keep the old folders' Qt, GoogleTest and
-# pkg-config results.
+# pkg-config results. Arguments go on to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh windows
@@ -16,4 +16,4 @@ if [ -f build/windows/CMakeCache.txt ] &&
   fresh=()
 fi
 [ ${#fresh[@]} = 0 ] || echo "Configuring build/windows afresh for $VELMORIX_WINDOWS_PREFIX"
-cmake --preset windows "${fresh[@]}" >/dev/null
+cmake --preset windows "${fresh[@]}" "$@" >/dev/null

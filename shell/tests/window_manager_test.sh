@@ -33,20 +33,8 @@ source "$(dirname "$0")/x11_session.sh"
 app=$!
 pids+=("$app")
 
-visible_window() { # name
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-# The window, once the manager has put it on the screen in the normal state.
-shown() { # window
-  xwininfo -id "$1" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null &&
-    xprop -id "$1" WM_STATE 2>/dev/null | grep 'window state: Normal' >/dev/null
-}
-find_window() { # name [limit]
-  local id=""
-  find_once() { id=$(visible_window "$1") && [ -n "$id" ] && shown "$id"; }
-  wait_for "${2:-$limit}" find_once "$1" || return 1
-  echo "$id"
-}
+# shellcheck source=shell/tests/program_windows.sh
+source "$(dirname "$0")/program_windows.sh"
 # A start on a loaded machine reads Qt and the fonts from disk first: more time for that.
 main=$(find_window 'Решение квадратных уравнений' 30000) ||
   fail "the main window did not appear within 30 s"
@@ -195,7 +183,6 @@ if ((x >= about_x && x < about_x + about_w && y >= about_y && y < about_y + abou
 fi
 click "$main" "$solve_x" "$solve_y"
 click "$about" 170 179 # OK (cmdOK: 128,168, 84×23)
-gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || ! shown "$1"; }
 wait_for "$limit" gone "$about" || fail "OK did not close the About box"
 [ -z "$(visible_window Velmorix)" ] || fail "«Решить!» ran behind the About box"
 echo "ok: a click on «Решить!» behind the About box changed nothing"

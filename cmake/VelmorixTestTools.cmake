@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+# The strongest tests drive the real program with outside tools: X servers, window
+# managers, xdotool, the accessibility bus. A test whose tool is missing is left out, and
+# configuring says which test and why. scripts/deps.sh test installs every one of these
+# tools, so where it has run (CI, scripts/test.sh) a missing tool means a package was
+# renamed or dropped: there it is an error, not a suite that passes with tests gone.
+if("$ENV{CI}" STREQUAL "true")
+  set(velmorix_require_tools_default ON)
+else()
+  set(velmorix_require_tools_default OFF)
+endif()
+option(VELMORIX_REQUIRE_TEST_TOOLS
+  "A missing test tool stops the configure instead of leaving its tests out (on under CI=true)"
+  ${velmorix_require_tools_default})
+
+# The Debian package each tool comes in, for the message.
+set(VELMORIX_TOOL_PACKAGES
+  Xvfb=xvfb xvfb-run=xvfb xdotool=xdotool wmctrl=wmctrl xev=x11-utils xprop=x11-utils
+  xwininfo=x11-utils stdbuf=coreutils dbus-run-session=dbus-daemon weston=weston
+  openbox=openbox icewm=icewm fluxbox=fluxbox gdb=gdb lintian=lintian
+  dpkg-shlibdeps=dpkg-dev desktop-file-validate=desktop-file-utils appstreamcli=appstream
+  x86_64-w64-mingw32-windres=binutils-mingw-w64-x86-64 makensis=nsis)
+
+# "tool (package)" for the messages.
+function(velmorix_tool_with_package tool out)
+  set(package "")
+  foreach(entry IN LISTS VELMORIX_TOOL_PACKAGES)
+    if(entry MATCHES "^${tool}=(.*)$")
+      set(package " (${CMAKE_MATCH_1})")
+    endif()
+  endforeach()
+  set(${out} "${tool}${package}" PARENT_SCOPE)
+endfunction()
+
+# velmorix_find_test_tools(<missing-var> <tool>...): finds each tool as VELMORIX_TOOL_<tool>
+# and lists in <missing-var> those not found, each with its package.
+function(velmorix_find_test_tools missing_var)
+  set(missing)
+  foreach(tool IN LISTS ARGN)
+    # A tool found by an earlier configure may have been removed since.
+    if(VELMORIX_TOOL_${tool} AND NOT EXISTS "${VELMORIX_TOOL_${tool}}")
+      unset(VELMORIX_TOOL_${tool} CACHE)
+    endif()
+    find_program(VELMORIX_TOOL_${tool} ${tool})
+    if(NOT VELMORIX_TOOL_${tool})
+      velmorix_tool_with_package(${tool} named)
+      list(APPEND missing "${named}")
+    endif()
+  endforeach()
+  set(${missing_var} "${missing}" PARENT_SCOPE)
+endfunction()
+
+# velmorix_test_left_out(<tests> <missing>): says that <tests> (a description) are not
+# registered because <missing> (a list) is not there; an error under
+# VELMORIX_REQUIRE_TEST_TOOLS.
+function(velmorix_test_left_out tests missing)
+  list(JOIN missing ", " missing)
+  set(text "${tests} left out: missing ${missing}")
+  if(VELMORIX_REQUIRE_TEST_TOOLS)
+    # SEND_ERROR: every missing tool is named before the configure fails.
+    message(SEND_ERROR "${text}. scripts/deps.sh test installs it; "
+                       "-DVELMORIX_REQUIRE_TEST_TOOLS=OFF leaves the test out instead.")
+  else()
+    message(WARNING "${text}. scripts/deps.sh test installs it.")
+  endif()
+endfunction()
+
+# velmorix_test_skipped(<name> <reason>): a test this platform cannot run, registered all
+# the same so that it shows as skipped (exit 77) with its reason.
+function(velmorix_test_skipped name reason)
+  add_test(NAME ${name} COMMAND bash -c "echo \"skipped: $1\"; exit 77" bash "${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
