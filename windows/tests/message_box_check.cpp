@@ -2,7 +2,8 @@
 // Starts a program that is expected to show one message box and end when it is dismissed
 // (the installer on a Windows it refuses): checks that the box is its only window, that its
 // text holds the expected words, and, after OK, the program's exit code.
-// Usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE
+// Usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE [ARGUMENTS...]
+//   ARGUMENTS go to the program as they are (Windows paths: `msiexec.exe /i C:\\x.msi`).
 #include "probe.h"
 
 #include <cstdlib>
@@ -30,14 +31,23 @@ HWND waitForMessageBox(DWORD processId, int milliseconds = 20000) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE\n", stderr);
+    if (argc < 4) {
+        std::fputs("usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE [ARGUMENTS...]\n",
+                   stderr);
         return 2;
+    }
+    // One command line; an argument with blanks, such as a path, in quotes.
+    std::wstring arguments;
+    for (int index = 4; index < argc; ++index) {
+        std::wstring argument = probe::widen(argv[index]);
+        if (argument.find(L' ') != std::wstring::npos)
+            argument = L"\"" + argument + L"\"";
+        arguments += (arguments.empty() ? L"" : L" ") + argument;
     }
     const std::wstring expected = probe::widen(argv[2]);
     const long exitCode = std::atol(argv[3]);
     probe::Checks checks;
-    probe::Program program(probe::windowsPath(argv[1]));
+    probe::Program program(probe::windowsPath(argv[1]), nullptr, arguments);
     checks.expect(program.started(), "the program starts");
     HWND box = program.started() ? waitForMessageBox(program.id()) : nullptr;
     checks.expect(box != nullptr, "it shows a message box");
