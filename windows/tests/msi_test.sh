@@ -63,7 +63,8 @@ packed() {
   printf '%s' "$result"
 }
 
-# msiexec ARGUMENTS... -> its exit code, whole.
+# msiexec ARGUMENTS... -> its exit code, whole. Wine hands cmd the command as one argument,
+# with any quotes inside escaped in a way cmd does not undo: the paths go unquoted.
 msiexec_status() {
   local output
   output=$(wine cmd /v:on /c "msiexec $* & echo msiexec status !ERRORLEVEL!" 2>/dev/null | tr -d '\r') || true
@@ -71,6 +72,7 @@ msiexec_status() {
 }
 windows_msi=$(winepath -w "$msi")
 windows_newer_msi=$(winepath -w "$newer_msi")
+[[ $windows_msi != *" "* ]] || fail "the build folder's path has a blank, which cmd would split: $windows_msi"
 
 program_files=$(wine cmd /c 'echo %ProgramW6432%' 2>/dev/null | tr -d '\r')
 install_dir=$(winepath -u "$program_files\\Velmorix")
@@ -94,6 +96,13 @@ uninstall_entries() {
 entry_keys() { uninstall_entries | awk -F '\t' '$2 == "DisplayName" && $3 == "\"Velmorix\"" { print $1 }'; }
 entry_value() { uninstall_entries | awk -F '\t' -v key="$1" -v name="$2" '$1 == key && $2 == name { print $3 }'; }
 
+product_icon() {
+  local key
+  key="HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\Products\\$(packed "$1")"
+  wine regedit /E "$(winepath -w "$work/product.reg")" "$key" 2>/dev/null || return 0
+  iconv -f UTF-16LE -t UTF-8 "$work/product.reg" | tr -d '\r' |
+    sed -n 's/^"ProductIcon"="\(.*\)"$/\1/p' | sed 's/\\\\/\\/g'
+}
 nothing_installed() {
   [ ! -e "$install_dir" ] || fail "$1: $install_dir exists"
   [ -z "$(shortcuts)" ] || fail "$1: the shortcut exists: $(shortcuts)"
@@ -103,7 +112,7 @@ nothing_installed() {
 same_files_as_tree() {
   diff -r "$work/tree" "$install_dir" >"$work/diff.txt" || fail "$1: the installed files differ from the install tree: $(head -n5 "$work/diff.txt")"
 }
-# One uninstall entry, of VERSION and PRODUCT, with publisher and an icon that is there.
+# One uninstall entry, of VERSION and PRODUCT, with publisher, and the product's icon there.
 one_entry() {
   local want_version=$1 want_product=$2 keys icon
   keys=$(entry_keys)
@@ -112,8 +121,10 @@ one_entry() {
   [ "$(entry_value "$keys" DisplayVersion)" = "\"$want_version\"" ] ||
     fail "the entry's version is $(entry_value "$keys" DisplayVersion), not $want_version"
   [ "$(entry_value "$keys" Publisher)" = '"Velmorix developers"' ] || fail "the entry names no publisher"
-  icon=$(entry_value "$keys" DisplayIcon | sed -e 's/^"//' -e 's/"$//' -e 's/\\\\/\\/g')
-  if [ -z "$icon" ] || [ ! -s "$(winepath -u "$icon")" ]; then fail "the entry's icon '$icon' is not there"; fi
+  # Programs and Features shows an MSI product with the icon the product registers
+  # (ARPPRODUCTICON, kept in the Installer folder), not with a DisplayIcon.
+  icon=$(product_icon "$want_product")
+  if [ -z "$icon" ] || [ ! -s "$(winepath -u "$icon")" ]; then fail "the product's icon '$icon' is not there"; fi
 }
 
 set_windows() { wine winecfg -v "$1" >/dev/null 2>&1; }
@@ -123,13 +134,13 @@ trap 'set_windows win10' EXIT
 set_windows win7
 wine "$message_box_check" 'C:\windows\system32\msiexec.exe' "$old_windows_text" 1603 /i "$windows_msi" ||
   fail "the MSI on Windows 7, interactive"
-status=$(msiexec_status /i "\"$windows_msi\"" /qn)
+status=$(msiexec_status /i "$windows_msi" /qn)
 [ "$status" = 1603 ] || fail "the silent install on Windows 7 ends with $status, not 1603"
 nothing_installed "after the refusals on Windows 7"
 echo "ok  : on Windows 7 the MSI refuses, with the Russian message and silently (1603), and installs nothing"
 set_windows win10
 
-status=$(msiexec_status /i "\"$windows_msi\"" /qn)
+status=$(msiexec_status /i "$windows_msi" /qn)
 [ "$status" = 0 ] || fail "the silent install ends with $status"
 same_files_as_tree "after the install"
 shortcut=$(shortcuts)
@@ -139,7 +150,7 @@ echo "ok  : installed for all users in $program_files\\Velmorix, with the instal
 wine "$version_check" "$installed_exe" >/dev/null || fail "the installed program's version block"
 wine "$window_check" "$installed_exe" || fail "the installed program's windows"
 
-status=$(msiexec_status /i "\"$windows_newer_msi\"" /qn)
+status=$(msiexec_status /i "$windows_newer_msi" /qn)
 [ "$status" = 0 ] || fail "the upgrade to $newer_version ends with $status"
 same_files_as_tree "after the upgrade"
 one_entry "$newer_version" "$newer_product"
@@ -147,13 +158,13 @@ echo "ok  : $newer_version replaces $version: one uninstall entry left, of $newe
 
 wine "$message_box_check" 'C:\windows\system32\msiexec.exe' "$downgrade_text" 1603 /i "$windows_msi" ||
   fail "the older MSI over the newer, interactive"
-status=$(msiexec_status /i "\"$windows_msi\"" /qn)
+status=$(msiexec_status /i "$windows_msi" /qn)
 [ "$status" = 1603 ] || fail "the silent downgrade ends with $status, not 1603"
 same_files_as_tree "after the refused downgrade"
 one_entry "$newer_version" "$newer_product"
 echo "ok  : $version over $newer_version is refused, with the Russian message and silently (1603); $newer_version stays"
 
-status=$(msiexec_status /x "\"$windows_newer_msi\"" /qn)
+status=$(msiexec_status /x "$windows_newer_msi" /qn)
 [ "$status" = 0 ] || fail "the silent uninstall ends with $status"
 nothing_installed "after the uninstall"
 left=$(find "$WINEPREFIX/drive_c" -path '*/Temp' -prune -o -iname '*velmorix*' -print)
