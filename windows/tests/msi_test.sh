@@ -31,6 +31,9 @@ old_windows_text=$(text_of VELMORIX_TEXT_OLD_WINDOWS)
 downgrade_text=$(text_of VELMORIX_TEXT_DOWNGRADE)
 if [ -z "$old_windows_text" ] || [ -z "$downgrade_text" ]; then fail "no messages in $texts"; fi
 
+# strip writes the time it runs into a Windows program's header, unless told a fixed one:
+# the MSIs' files and the tree they are compared with get the same.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)}
 work=$build/msi-test
 rm -rf "$work"
 mkdir -p "$work"
