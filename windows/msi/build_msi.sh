@@ -123,12 +123,12 @@ while IFS=$'\t' read -r table column stand_in text; do
   [ -n "$table" ] || continue
   [ -n "$text" ] || fail "no text for $stand_in"
   [[ $text != *"'"* ]] || fail "the text for $stand_in holds a quote: $text"
-  old=$(column_value "$table" "$column" "$stand_in") || fail "no single $table row holds $stand_in"
-  new=${old/"$stand_in"/"$text"}
-  msibuild "$built" -q "UPDATE \`$table\` SET \`$column\` = '$new' WHERE \`$column\` = '$old'"
+  stored=$(column_value "$table" "$column" "$stand_in") || fail "no single $table row holds $stand_in"
+  wanted=${stored/"$stand_in"/"$text"}
+  msibuild "$built" -q "UPDATE \`$table\` SET \`$column\` = '$wanted' WHERE \`$column\` = '$stored'"
   # Read back: the database holds the text, whole.
-  [ "$(column_value "$table" "$column" "$text")" = "$new" ] ||
-    fail "$table.$column does not read back as '$new'"
+  [ "$(column_value "$table" "$column" "$text")" = "$wanted" ] ||
+    fail "$table.$column does not read back as '$wanted'"
 done <"$work/texts.tsv"
 msiinfo export "$built" _ForceCodepage | grep -q '^1251' || fail "the database's codepage is not 1251"
 
