@@ -27,7 +27,7 @@ case "${1:-run}" in
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
-                   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis zip unzip
+                   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis msitools wixl zip unzip
                    "$liberation" util-linux x11-utils) ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac

@@ -1,8 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The Windows installer (NSIS, a 64-bit installer that installs for the current user without
-# administrator rights) and the portable zip: `cpack` in the build folder. Included from
+# administrator rights) and the portable zip: `cpack` in the build folder; the MSI for
+# administrators (windows/msi/msi.cmake) carries the same install tree. Included from
 # resources/program_identity.cmake.
 install(TARGETS velmorix RUNTIME DESTINATION .)
+
+# What both installers say on a Windows older than 10, and then install nothing.
+set(VELMORIX_OLD_WINDOWS_MESSAGE
+  "${PROJECT_NAME} работает в Windows 10 и более новых версиях Windows. На этом компьютере более старая версия, и программа не будет установлена.")
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Velmorix)
@@ -22,4 +27,7 @@ set(CPACK_NSIS_DISPLAY_NAME Velmorix)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
 set(CPACK_VELMORIX_VERSION_NUMBERS ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+set(CPACK_VELMORIX_OLD_WINDOWS_MESSAGE "${VELMORIX_OLD_WINDOWS_MESSAGE}")
 include(CPack)
+
+include(${PROJECT_SOURCE_DIR}/windows/msi/msi.cmake)

@@ -2,10 +2,14 @@
 // Starts a program that is expected to show one message box and end when it is dismissed
 // (the installer on a Windows it refuses): checks that the box is its only window, that its
 // text holds the expected words, and, after OK, the program's exit code.
-// Usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE
+// Usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE [ARGUMENTS...]
+//   ARGUMENTS go to the program as they are (Windows paths: `msiexec.exe /i C:\\x.msi`).
 #include "probe.h"
 
+#include <shellapi.h>
+
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -29,15 +33,28 @@ HWND waitForMessageBox(DWORD processId, int milliseconds = 20000) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE\n", stderr);
+int main() {
+    // The arguments as Windows holds them, in UTF-16: the expected text may be Russian, which
+    // the narrow argv would give in the ANSI code page.
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv == nullptr || argc < 4) {
+        std::fputs("usage: message_box_check PROGRAM.exe EXPECTED_TEXT EXIT_CODE [ARGUMENTS...]\n",
+                   stderr);
         return 2;
     }
-    const std::wstring expected = probe::widen(argv[2]);
-    const long exitCode = std::atol(argv[3]);
+    // One command line; an argument with blanks, such as a path, in quotes.
+    std::wstring arguments;
+    for (int index = 4; index < argc; ++index) {
+        std::wstring argument = argv[index];
+        if (argument.find(L' ') != std::wstring::npos)
+            argument = L"\"" + argument + L"\"";
+        arguments += (arguments.empty() ? L"" : L" ") + argument;
+    }
+    const std::wstring expected = argv[2];
+    const long exitCode = std::wcstol(argv[3], nullptr, 10);
     probe::Checks checks;
-    probe::Program program(probe::windowsPath(argv[1]));
+    probe::Program program(probe::windowsPath(probe::narrow(argv[1]).c_str()), nullptr, arguments);
     checks.expect(program.started(), "the program starts");
     HWND box = program.started() ? waitForMessageBox(program.id()) : nullptr;
     checks.expect(box != nullptr, "it shows a message box");
@@ -47,7 +64,7 @@ int main(int argc, char** argv) {
     GetDlgItemTextW(box, kMessageText, text, 1024);
     std::printf("the box says: %s\n", probe::narrow(text).c_str());
     checks.expect(std::wstring(text).find(expected) != std::wstring::npos,
-                  ("its text names " + std::string(argv[2])).c_str());
+                  ("its text names " + probe::narrow(expected)).c_str());
     checks.expect(probe::visibleWindows(program.id()).size() == 1,
                   "it is the program's only window");
     PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -135,8 +135,10 @@ inline void clickControl(HWND window, int left, int top, int width, int height) 
 // them, and takes them all along when this goes.
 class Program {
 public:
-    // `at`, when given, is the place the starter asks for the first window (STARTUPINFO).
-    explicit Program(const std::wstring& path, const POINT* at = nullptr)
+    // `at`, when given, is the place the starter asks for the first window (STARTUPINFO);
+    // `arguments` follow the program's quoted path on its command line as they are.
+    explicit Program(const std::wstring& path, const POINT* at = nullptr,
+                     const std::wstring& arguments = {})
         : job_(CreateJobObjectW(nullptr, nullptr)) {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -149,6 +151,8 @@ public:
             startup.dwY = DWORD(at->y);
         }
         std::wstring line = L"\"" + path + L"\"";
+        if (!arguments.empty())
+            line += L" " + arguments;
         started_ = CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE,
                                   CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_) != 0;
         error_ = started_ ? 0 : GetLastError();
