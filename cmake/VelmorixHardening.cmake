@@ -37,7 +37,24 @@ endfunction()
 velmorix_debian_buildflags(CPPFLAGS velmorix_cppflags)
 velmorix_debian_buildflags(CXXFLAGS velmorix_cxxflags)
 velmorix_debian_buildflags(LDFLAGS velmorix_ldflags)
+# Stack clash protection and control-flow protection (CET): dpkg-buildflags gives them with
+# hardening=+all from Debian 13 on; where it does not, they are added if the compiler takes
+# them for this machine.
+include(CheckCXXCompilerFlag)
+foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
+  if(NOT flag IN_LIST velmorix_cxxflags)
+    string(MAKE_C_IDENTIFIER "VELMORIX_CXX_TAKES${flag}" takes_flag)
+    check_cxx_compiler_flag(${flag} ${takes_flag})
+    if(${takes_flag})
+      list(APPEND velmorix_cxxflags ${flag})
+    endif()
+  endif()
+endforeach()
+
 add_compile_options(${velmorix_cppflags} ${velmorix_cxxflags})
 add_link_options(${velmorix_ldflags})
-message(STATUS "Debian hardening: ${velmorix_cppflags};${velmorix_cxxflags}; "
-               "linking with ${velmorix_ldflags}")
+list(JOIN velmorix_cppflags " " shown_cppflags)
+list(JOIN velmorix_cxxflags " " shown_cxxflags)
+list(JOIN velmorix_ldflags " " shown_ldflags)
+message(STATUS "Debian hardening: compiling with ${shown_cppflags} ${shown_cxxflags}, "
+               "linking with ${shown_ldflags}")
