@@ -82,6 +82,10 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
   "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VELMORIX_SOURCE_DATE_EPOCH}")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
   "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VELMORIX_SOURCE_DATE_EPOCH}")
+# Rewritten only when the time stamp changes: what records it depends on this file, so that
+# a new commit relinks the exe even when no source changed (LINK_DEPENDS).
+set(VELMORIX_SOURCE_DATE_EPOCH_FILE ${PROJECT_BINARY_DIR}/source_date_epoch)
+file(CONFIGURE OUTPUT ${VELMORIX_SOURCE_DATE_EPOCH_FILE} CONTENT "${VELMORIX_SOURCE_DATE_EPOCH}\n")
 
 # cpack reads this file before it packages: the .deb's and the zip's members and headers, the
 # time stamp strip gives the exe, all take SOURCE_DATE_EPOCH, and zip's local times are UTC.
