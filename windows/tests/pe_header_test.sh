@@ -3,8 +3,10 @@
 # Reads Velmorix.exe's PE header and symbols on the build machine (binutils-mingw-w64):
 # - DllCharacteristics keep DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT (ASLR, also above
 #   4 GiB, and no code run from data);
-# - the stack protector's checks (libssp's __stack_chk_fail) and fortified functions
-#   (__*_chk) are linked in, which only code built with them calls;
+# - the stack protector's check (libssp's __stack_chk_fail) is linked in, which only code
+#   built with it calls. The fortified functions (__*_chk) linked in are shown, not required:
+#   MinGW fortifies only memory and string calls whose buffer size the compiler knows, and
+#   the program makes none (it has no printf family checks, unlike glibc);
 # - the header's time stamp is SOURCE_DATE_EPOCH, not the time of the link.
 # Usage: pe_header_test.sh OBJDUMP NM EXE SOURCE_DATE_EPOCH
 set -euo pipefail
@@ -27,8 +29,7 @@ grep -E ' T __stack_chk_fail$' <<<"$symbols" >/dev/null ||
   fail "no stack protector: __stack_chk_fail is not linked in"
 fortified=$(grep -E ' T __[a-z]+_chk$' <<<"$symbols" | grep -v __stack_chk_fail |
   awk '{ printf "%s ", $3 }' || true)
-echo "fortified functions linked in: $fortified"
-[ -n "$fortified" ] || fail "no fortified function (__*_chk) is linked in"
+echo "fortified functions linked in: ${fortified:-none}"
 
 # The COFF header follows the "PE\0\0" signature, whose offset is at 0x3c; the time stamp
 # is its third field, 4 bytes at offset 8 from the signature (little-endian).
