@@ -26,6 +26,9 @@ fi
 if [ -n "$(git -C "$repository" status --porcelain --untracked-files=no)" ]; then
   echo "Note: uncommitted changes are not part of the builds; the last commit is built."
 fi
+# Both builds take this commit, even if another one is made while they run.
+commit=$(git -C "$repository" rev-parse HEAD)
+echo "Building commit $commit twice"
 
 # The two builds: where the clone lies, and the umask, time zone and clock it is built with.
 clones=("$work/first/velmorix" "$work/second/a/longer/path/velmorix")
@@ -51,7 +54,8 @@ clone() {
   local n=$1
   rm -rf "${clones[n]}"
   mkdir -p "$(dirname "${clones[n]}")"
-  in_build "$n" git clone --quiet --no-local "$repository" "${clones[n]}"
+  in_build "$n" git clone --quiet --no-local --no-checkout "$repository" "${clones[n]}"
+  in_build "$n" git -C "${clones[n]}" checkout --quiet "$commit"
 }
 
 # The Debian package of build N, copied to $work/deb-N/.
