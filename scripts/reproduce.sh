@@ -106,7 +106,8 @@ compare() {
     failed=1
     echo "DIFFERENT: $file"
     if command -v diffoscope >/dev/null; then
-      diffoscope --text "$work/$file.diffoscope.txt" "$first" "$second" || true
+      # It disassembles whole programs, which takes long for the unstripped exe.
+      timeout 900 diffoscope --text "$work/$file.diffoscope.txt" "$first" "$second" || true
       head -n 200 "$work/$file.diffoscope.txt"
       echo "(all of it in $work/$file.diffoscope.txt)"
     else
