@@ -19,7 +19,9 @@ set(VELMORIX_TOOL_PACKAGES
   xwininfo=x11-utils stdbuf=coreutils dbus-run-session=dbus-daemon weston=weston
   openbox=openbox icewm=icewm fluxbox=fluxbox gdb=gdb lintian=lintian
   dpkg-shlibdeps=dpkg-dev desktop-file-validate=desktop-file-utils appstreamcli=appstream
-  x86_64-w64-mingw32-windres=binutils-mingw-w64-x86-64 makensis=nsis)
+  x86_64-w64-mingw32-windres=binutils-mingw-w64-x86-64 x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64
+  x86_64-w64-mingw32-nm=binutils-mingw-w64-x86-64 makensis=nsis python3=python3
+  hardening-check=devscripts)
 
 # "tool (package)" for the messages.
 function(velmorix_tool_with_package tool out)

@@ -10,6 +10,13 @@ set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 # No libstdc++, libgcc or winpthread DLL to ship beside the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
+# What MinGW-w64 offers of the hardening a Debian build gets: the stack protector (its checks
+# come from GCC's libssp, which the compiler driver links in, statically like the rest) and
+# the fortified memory and string functions. The linker already marks every exe
+# DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT; windows.pe_header checks all of it.
+add_compile_options(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
+add_link_options(-fstack-protector-strong)
+
 set(VELMORIX_TEST_QPA windows)
 
 # Tests run under Wine, in one session for the whole test run: an X server of its own and

@@ -11,6 +11,8 @@ if(WIN32)
   # The resource compiler reads these files too; a change to them rebuilds the resources.
   set_source_files_properties(${VELMORIX_RC_FILE} PROPERTIES
     OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/velmorix.ico;${VELMORIX_MANIFEST_FILE}")
+  # The PE header's time stamp is SOURCE_DATE_EPOCH: a new one links the exe afresh.
+  set_property(TARGET velmorix APPEND PROPERTY LINK_DEPENDS ${VELMORIX_SOURCE_DATE_EPOCH_FILE})
 else()
   set_target_properties(velmorix PROPERTIES OUTPUT_NAME velmorix)
 endif()

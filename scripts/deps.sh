@@ -13,16 +13,23 @@ if dpkg --compare-versions "$(LC_ALL=C apt-cache policy fonts-liberation 2>/dev/
   sed -n 's/^ *Candidate: //p')" ge 1:2 2>/dev/null; then
   liberation=fonts-liberation
 fi
+# hardening-check: part of devscripts, or a package of its own where the release has one.
+hardening_check=devscripts
+if apt-cache show hardening-check >/dev/null 2>&1; then
+  hardening_check=hardening-check
+fi
+# dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
-build=(cmake g++ make pkgconf libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libglib2.0-dev libwayland-dev
-       "$liberation")
+build=(cmake g++ make pkgconf dpkg-dev libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libglib2.0-dev
+       libwayland-dev "$liberation")
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl gdb
-                binutils-mingw-w64-x86-64 dpkg-dev file lintian
+                binutils-mingw-w64-x86-64 file lintian "$hardening_check" python3
+                faketime diffoscope-minimal
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
