@@ -28,13 +28,13 @@ case "${1:-run}" in
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl gdb
-                binutils-mingw-w64-x86-64 file lintian "$hardening_check" python3
+                binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
                 faketime diffoscope-minimal
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
-                   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis msitools wixl zip unzip
+                   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis msitools wixl zip unzip groff-base
                    "$liberation" util-linux x11-utils) ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac

@@ -1,42 +1,132 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Screenshots of the main window on a virtual screen at scale factors 1, 1.5 and 2, for
-# checking by eye: Cyrillic captions, nothing clipped, the thin frames.
-# Writes build/screenshots/main-window-scale-<factor>.png.
+# Screenshots of the program's windows on a virtual screen of their own (Xvfb, no window
+# manager), in the fonts the program picks for the layout (Liberation Sans standing in for
+# "MS Sans Serif"):
+#   screenshots.sh           the main window at scale factors 1, 1.5 and 2, for checking by
+#                            eye (Cyrillic captions, nothing clipped, the thin frames):
+#                            build/screenshots/main-window-scale-<factor>.png
+#   screenshots.sh --docs    the pictures kept in git, at scale 1:
+#                            docs/screenshots/main-window.png and about-box.png
+#   screenshots.sh --program PROGRAM --to FOLDER
+#                            those two of a program already built, into FOLDER (the
+#                            screenshot test)
 # VELMORIX_BUILD_DIR picks another build directory than the app preset's.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out=build/screenshots
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=shell/tests/virtual_screen.sh
+source "$root/shell/tests/virtual_screen.sh"
 
-if [ "${1:-}" = --on-this-display ]; then
-  program=$2
-  for scale in 1 1.5 2; do
-    QT_SCALE_FACTOR=$scale "$program" &
-    pid=$! id=""
-    for _ in $(seq 100); do
-      id=$(xwininfo -root -tree | grep -F '"Решение квадратных уравнений"' | awk '{print $1}' || true)
-      [ -n "$id" ] && break
-      sleep 0.05
-    done
-    if [ -z "$id" ]; then
-      kill "$pid"
-      echo "the window did not appear at scale $scale" >&2
-      exit 1
+main_title='Решение квадратных уравнений'
+about_title='About MyApp'
+# The centre of «О программе» in the layout (main_window/form1.ui), at scale 1.
+about_button=(332 208)
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# The id of the top-level window titled $1, once it is mapped; up to ten seconds.
+window_id() {
+  local deadline=$(($(now_ms) + 10000)) id
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    id=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n1 || true)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; then
+      echo "$id"
+      return 0
     fi
-    sleep 0.5 # let it paint
-    import -window "$id" "$out/main-window-scale-$scale.png"
-    kill "$pid"
-    wait "$pid" || true
-    echo "$out/main-window-scale-$scale.png"
+    sleep 0.02
   done
-  exit 0
-fi
+  echo "the window «$1» did not appear" >&2
+  return 1
+}
 
-build=${VELMORIX_BUILD_DIR:-build/app}
-if [ "$build" = build/app ]; then
-  cmake --preset app >/dev/null
-fi
-cmake --build "$build" --target velmorix -j "$(nproc)"
-mkdir -p "$out"
-env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  bash "$0" --on-this-display "$build/velmorix"
+# Writes window $1 to $2 once Qt has drawn it: two grabs in a row that are alike and show
+# more than the bare background (up to ten seconds).
+grab_drawn() {
+  local id=$1 file=$2 deadline=$(($(now_ms) + 10000)) previous="" current colours
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    import -window "$id" "$file.new.png"
+    current=$(identify -format '%#' "$file.new.png")
+    colours=$(identify -format '%k' "$file.new.png")
+    if [ "$current" = "$previous" ] && [ "$colours" -gt 8 ]; then
+      mv "$file.new.png" "$file"
+      return 0
+    fi
+    previous=$current
+    sleep 0.05
+  done
+  rm -f "$file.new.png"
+  echo "window $id was not drawn to rest within ten seconds" >&2
+  return 1
+}
+
+# The main window at scale factor $2 into $3; with $4 = about, the About box into $4's file
+# as well, opened by a click on its button.
+shoot() {
+  local program=$1 scale=$2 main_file=$3 about_file=${4:-} pid id about_id status=0
+  QT_SCALE_FACTOR=$scale "$program" &
+  pid=$!
+  {
+    id=$(window_id "$main_title") &&
+      grab_drawn "$id" "$main_file" &&
+      if [ -n "$about_file" ]; then
+        xdotool mousemove --window "$id" "${about_button[@]}" click 1 &&
+          about_id=$(window_id "$about_title") &&
+          grab_drawn "$about_id" "$about_file"
+      fi
+  } || status=$?
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return "$status"
+}
+
+# Runs "$@" in a subshell with a virtual screen of its own as DISPLAY, stopped at its end.
+on_virtual_screen() (
+  work=$(mktemp -d)
+  # shellcheck disable=SC2064 # the folder is known now; the server's pid is read at exit
+  trap "kill \$virtual_screen_pid 2>/dev/null || true; rm -rf '$work'" EXIT
+  start_virtual_screen "$work"
+  export DISPLAY=$virtual_display
+  unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+  "$@"
+)
+
+build_program() {
+  local build=${VELMORIX_BUILD_DIR:-build/app}
+  cd "$root"
+  if [ "$build" = build/app ]; then
+    cmake --preset app >/dev/null
+  fi
+  cmake --build "$build" --target velmorix -j "$(nproc)" >&2
+  echo "$root/$build/velmorix"
+}
+
+case "${1:-}" in
+  --program)
+    if [ $# -ne 4 ] || [ "$3" != --to ]; then
+      echo "usage: $0 --program PROGRAM --to FOLDER" >&2
+      exit 2
+    fi
+    program=$2 out=$4
+    mkdir -p "$out"
+    on_virtual_screen shoot "$program" 1 "$out/main-window.png" "$out/about-box.png"
+    echo "$out/main-window.png"
+    echo "$out/about-box.png"
+    ;;
+  --docs)
+    program=$(build_program)
+    exec bash "$0" --program "$program" --to "$root/docs/screenshots"
+    ;;
+  '')
+    program=$(build_program)
+    out=$root/build/screenshots
+    mkdir -p "$out"
+    for scale in 1 1.5 2; do
+      on_virtual_screen shoot "$program" "$scale" "$out/main-window-scale-$scale.png"
+      echo "$out/main-window-scale-$scale.png"
+    done
+    ;;
+  *)
+    echo "usage: $0 [--docs | --program PROGRAM --to FOLDER]" >&2
+    exit 2
+    ;;
+esac

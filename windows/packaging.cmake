@@ -4,6 +4,13 @@
 # administrators (windows/msi/msi.cmake) carries the same install tree. Included from
 # resources/program_identity.cmake.
 install(TARGETS velmorix RUNTIME DESTINATION .)
+# The Russian user guide beside the program, since Windows has no man: the Russian manual
+# page rendered as text (man/russian_guide.cmake). Every package made from this install
+# set carries it; the installer links it from the Start menu as well.
+include(${PROJECT_SOURCE_DIR}/man/russian_guide.cmake)
+set(VELMORIX_GUIDE_NAME Velmorix-guide-ru.txt)
+velmorix_russian_guide(${CMAKE_CURRENT_BINARY_DIR}/${VELMORIX_GUIDE_NAME})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${VELMORIX_GUIDE_NAME} DESTINATION .)
 
 # What both installers say on a Windows older than 10, and then install nothing.
 set(VELMORIX_OLD_WINDOWS_MESSAGE
@@ -26,6 +33,8 @@ set(CPACK_NSIS_PACKAGE_NAME Velmorix)
 set(CPACK_NSIS_DISPLAY_NAME Velmorix)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/velmorix.ico)
+set(CPACK_VELMORIX_GUIDE_FILE ${VELMORIX_GUIDE_NAME})
+set(CPACK_VELMORIX_GUIDE_LINK "Velmorix — руководство")
 set(CPACK_VELMORIX_VERSION_NUMBERS ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
 set(CPACK_VELMORIX_OLD_WINDOWS_MESSAGE "${VELMORIX_OLD_WINDOWS_MESSAGE}")
 include(CPack)

@@ -4,10 +4,11 @@
 # Wine session:
 # - on a prefix reporting Windows 7, the installer refuses: the interactive one with a
 #   message that names Windows 10, the silent one with a non-zero exit; nothing installed;
-# - on Windows 10: installs silently, checks the files, the Start-menu shortcut and the
-#   uninstall entry, starts the installed program and checks its window, uninstalls
-#   silently, and checks that no file or registry key of the program is left, while the
-#   shared %LOCALAPPDATA%\Programs stays;
+# - the zip holds the program and the Russian user guide;
+# - on Windows 10: installs silently, checks the files, the Start-menu shortcuts to the
+#   program and to the guide beside it, and the uninstall entry, starts the installed
+#   program and checks its window, uninstalls silently, and checks that no file or registry
+#   key of the program is left, while the shared %LOCALAPPDATA%\Programs stays;
 # - installs into a folder the user chose, then again without naming one: the second goes
 #   into the same folder; uninstalls that.
 # Usage: installer_test.sh BUILD_DIR SESSION_STATE VERSION WINDOW_CHECK.exe
@@ -30,7 +31,12 @@ zip=$packages/Velmorix-$version-win64.zip
 [ -f "$zip" ] || fail "no $zip"
 echo "installer $(basename "$installer"): $(stat -c %s "$installer") bytes"
 echo "zip $(basename "$zip"): $(stat -c %s "$zip") bytes"
-unzip -l "$zip" | grep ' Velmorix.exe$' >/dev/null || fail "Velmorix.exe is not in the zip"
+# The Russian user guide (windows/packaging.cmake) and its Start-menu link.
+guide=Velmorix-guide-ru.txt
+guide_link='Velmorix — руководство.lnk'
+listing=$(unzip -l "$zip")
+grep ' Velmorix.exe$' <<<"$listing" >/dev/null || fail "Velmorix.exe is not in the zip"
+grep " $guide\$" <<<"$listing" >/dev/null || fail "the guide $guide is not in the zip"
 
 user_dir=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 app_data=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
@@ -38,13 +44,16 @@ programs=$(winepath -u "$user_dir\\Programs")
 install_dir=$programs/Velmorix
 chosen_win="$user_dir\\Мои программы\\Velmorix"
 chosen=$(winepath -u "$chosen_win")
-shortcut=$(winepath -u "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Velmorix.lnk")
+start_menu="$app_data\\Microsoft\\Windows\\Start Menu\\Programs"
+shortcut=$(winepath -u "$start_menu\\Velmorix.lnk")
+guide_shortcut=$(winepath -u "$start_menu\\$guide_link")
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmorix'
 
 has_key() { wine reg query "$key" >/dev/null 2>&1; }
 nothing_installed() {
   [ ! -e "$install_dir" ] || fail "$1: $install_dir exists"
   [ ! -e "$shortcut" ] || fail "$1: the shortcut exists"
+  [ ! -e "$guide_shortcut" ] || fail "$1: the guide's shortcut exists"
   ! has_key || fail "$1: the uninstall entry exists"
 }
 
@@ -68,9 +77,14 @@ wine "$installer" /S
 [ -f "$install_dir/Velmorix.exe" ] || fail "no $install_dir/Velmorix.exe after the silent install"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+[ -s "$install_dir/$guide" ] || fail "no guide $guide beside the program"
+[ -f "$guide_shortcut" ] || fail "no Start-menu link to the guide: $(ls "$(dirname "$guide_shortcut")")"
+# A shell link keeps its target's path in UTF-16 or in the ANSI code page: read without NULs.
+tr -d '\0' <"$guide_shortcut" | grep -aF "$guide" >/dev/null ||
+  fail "the Start-menu link «${guide_link%.lnk}» does not lead to $guide"
 wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' |
   grep "REG_SZ *${version//./\\.}\$" >/dev/null || fail "no uninstall entry with the version $version"
-echo "ok  : installed for the current user in $user_dir\\Programs\\Velmorix, with shortcut and uninstall entry"
+echo "ok  : installed for the current user in $user_dir\\Programs\\Velmorix, with shortcut, guide, its link and uninstall entry"
 
 installed_exe="$user_dir\\Programs\\Velmorix\\Velmorix.exe"
 wine "$version_check" "$installed_exe" >/dev/null || fail "the installed program's version block"
@@ -91,6 +105,7 @@ uninstall() {
 
 nothing_left() {
   [ ! -e "$shortcut" ] || fail "the shortcut is left"
+  [ ! -e "$guide_shortcut" ] || fail "the guide's shortcut is left"
   local left
   left=$(find "$WINEPREFIX/drive_c/users" "$WINEPREFIX/drive_c/ProgramData" \
     "$WINEPREFIX/drive_c/Program Files" -path '*/Temp' -prune -o -iname '*velmorix*' -print)
