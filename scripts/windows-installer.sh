@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/windows-configure.sh
-cmake --build --preset windows -j "$(nproc)" --target velmorix
+cmake --build --preset windows -j "$(nproc)" --target velmorix velmorix_notices
 (cd build/windows && cpack -B packages)
 ls -l build/windows/packages/Velmorix-*-win64.exe build/windows/packages/Velmorix-*-win64.zip

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The Windows installer (NSIS, a 64-bit installer that installs for the current user without
-# administrator rights) and the portable zip: `cpack` in the build folder. Included from
+# administrator rights) and the portable zip: `cpack` in the build folder. Both carry the
+# exe and its licence notices (windows/notices). Included from
 # resources/program_identity.cmake.
 install(TARGETS velmorix RUNTIME DESTINATION .)
+include(${PROJECT_SOURCE_DIR}/windows/notices/notices.cmake)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Velmorix)

@@ -4,7 +4,8 @@
 # Wine session:
 # - on a prefix reporting Windows 7, the installer refuses: the interactive one with a
 #   message that names Windows 10, the silent one with a non-zero exit; nothing installed;
-# - on Windows 10: installs silently, checks the files, the Start-menu shortcut and the
+# - on Windows 10: installs silently, checks the files (the exe and its licence notices),
+#   the Start-menu shortcut and the
 #   uninstall entry, starts the installed program and checks its window, uninstalls
 #   silently, and checks that no file or registry key of the program is left, while the
 #   shared %LOCALAPPDATA%\Programs stays;
@@ -67,6 +68,9 @@ mkdir -p "$programs"
 wine "$installer" /S
 [ -f "$install_dir/Velmorix.exe" ] || fail "no $install_dir/Velmorix.exe after the silent install"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
+for notice in LICENSE.txt LGPL-3.txt GPL-2.txt GPL-3.txt THIRD-PARTY-NOTICES.txt; do
+  [ -f "$install_dir/$notice" ] || fail "no licence notice $notice beside the installed Velmorix.exe"
+done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' |
   grep "REG_SZ *${version//./\\.}\$" >/dev/null || fail "no uninstall entry with the version $version"
