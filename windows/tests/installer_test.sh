@@ -5,10 +5,9 @@
 # - on a prefix reporting Windows 7, the installer refuses: the interactive one with a
 #   message that names Windows 10, the silent one with a non-zero exit; nothing installed;
 # - on Windows 10: installs silently, checks the files (the exe and its licence notices),
-#   the Start-menu shortcut and the
-#   uninstall entry, starts the installed program and checks its window, uninstalls
-#   silently, and checks that no file or registry key of the program is left, while the
-#   shared %LOCALAPPDATA%\Programs stays;
+#   the Start-menu shortcut and the uninstall entry, starts the installed program and
+#   checks its window, uninstalls silently, and checks that no file or registry key of the
+#   program is left, while the shared %LOCALAPPDATA%\Programs stays;
 # - installs into a folder the user chose, then again without naming one: the second goes
 #   into the same folder; uninstalls that.
 # Usage: installer_test.sh BUILD_DIR SESSION_STATE VERSION WINDOW_CHECK.exe
