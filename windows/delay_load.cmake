@@ -8,18 +8,34 @@
 # has, under the import library's own name, in a folder the linker searches first.
 # windows.library_search checks that the program imports nothing else at start-up.
 
-set(VELMORIX_DELAY_LOADED_DLLS
-  version uxtheme dwmapi winmm d3d9 d3d11 dxgi dwrite userenv)
+# The import libraries (lib<name>.a) of what Qt Core, Gui, Widgets and the Windows plugins
+# link that is not a KnownDLL. API sets (synchronization, runtimeobject) are resolved by
+# the loader itself, never searched for on disk.
+set(VELMORIX_DELAY_LOADED_LIBRARIES
+  authz d2d1 d3d9 d3d11 dwmapi dwrite dxgi mpr netapi32 userenv uxtheme version winmm winspool
+  wtsapi32)
 
+# Makes the delay-import libraries for TARGET and sets the global property
+# VELMORIX_DELAY_LOADED_DLLS to the file names of their DLLs.
 function(velmorix_delay_load target)
   find_program(VELMORIX_DLLTOOL ${VELMORIX_MINGW_TRIPLET}-dlltool REQUIRED)
   find_program(VELMORIX_NM ${VELMORIX_MINGW_TRIPLET}-nm REQUIRED)
   set(folder "${CMAKE_BINARY_DIR}/delay-load")
   file(MAKE_DIRECTORY "${folder}")
-  foreach(dll IN LISTS VELMORIX_DELAY_LOADED_DLLS)
-    find_library(import_library_${dll} NAMES lib${dll}.a NO_CACHE REQUIRED)
-    set(import_library "${import_library_${dll}}")
-    set(delay_library "${folder}/lib${dll}.a")
+  set(dlls)
+  foreach(name IN LISTS VELMORIX_DELAY_LOADED_LIBRARIES)
+    unset(import_library)
+    find_library(import_library NAMES lib${name}.a NO_CACHE REQUIRED)
+    # The DLL's file name as the import library gives it (WINSPOOL.DRV, not winspool.dll).
+    file(STRINGS "${import_library}" dll REGEX "^[A-Za-z0-9_.-]+\\.([Dd][Ll][Ll]|[Dd][Rr][Vv])$")
+    list(REMOVE_DUPLICATES dll)
+    list(LENGTH dll count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "${import_library} names ${count} DLLs (${dll}), not one")
+    endif()
+    string(TOLOWER "${dll}" dll)
+    list(APPEND dlls ${dll})
+    set(delay_library "${folder}/lib${name}.a")
     if(EXISTS "${delay_library}" AND "${delay_library}" IS_NEWER_THAN "${import_library}")
       continue()
     endif()
@@ -30,9 +46,10 @@ function(velmorix_delay_load target)
     list(REMOVE_DUPLICATES imports)
     list(SORT imports)
     list(JOIN imports "\n" exports)
-    file(WRITE "${folder}/${dll}.def" "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
-    execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def "${folder}/${dll}.def"
-      --dllname ${dll}.dll --output-delaylib "${delay_library}" COMMAND_ERROR_IS_FATAL ANY)
+    file(WRITE "${folder}/${name}.def" "LIBRARY ${dll}\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def "${folder}/${name}.def"
+      --dllname ${dll} --output-delaylib "${delay_library}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   target_link_directories(${target} BEFORE PRIVATE "${folder}")
+  set_property(GLOBAL PROPERTY VELMORIX_DELAY_LOADED_DLLS ${dlls})
 endfunction()

@@ -10,7 +10,7 @@
 #   (window_check); no beacon may have been loaded. A beacon loaded directly first shows
 #   that a loaded beacon is seen.
 # Usage: library_search_test.sh SESSION_STATE Velmorix.exe BEACON.dll WINDOW_CHECK.exe
-#          OBJDUMP DELAY_LOADED_DLLS (separated by ";")
+#          OBJDUMP DELAY_LOADED_DLL_FILES (file names, separated by ";")
 set -euo pipefail
 state=$1 exe=$2 beacon=$3 window_check=$4 objdump=$5 delay_loaded=$6
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +29,10 @@ imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:u
 [ -n "$imports" ] || fail "no import table in $exe"
 searched=()
 for dll in $imports; do
-  case $known in *" $dll "*) ;; *) searched+=("$dll") ;; esac
+  case $known in *" $dll "*) continue ;; esac
+  # API sets are resolved by the loader itself, never searched for on disk.
+  case $dll in api-ms-win-*) continue ;; esac
+  searched+=("$dll")
 done
 [ ${#searched[@]} = 0 ] ||
   fail "Velmorix.exe imports at start-up DLLs that Windows looks for beside it first: ${searched[*]}"
@@ -49,8 +52,8 @@ cp "$exe" "$folder/Velmorix.exe"
 overrides=$WINEDLLOVERRIDES
 IFS=';' read -r -a planted <<<"$delay_loaded"
 for dll in "${planted[@]}"; do
-  cp "$beacon" "$folder/$dll.dll"
-  overrides+=";$dll=n,b"
+  cp "$beacon" "$folder/$dll"
+  overrides+=";${dll%.dll}=n,b"
 done
 WINEDLLOVERRIDES=$overrides wine "$window_check" "$(winepath -w "$folder/Velmorix.exe")" ||
   fail "the program beside the planted DLLs"
