@@ -15,6 +15,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmorix)
 set(CPACK_PACKAGE_FILE_NAME Velmorix-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# One package of every install component (the exe, and "notices"), all in one folder: with
+# components, CPack's NSIS would put each component into a folder of its own.
+set(CPACK_MONOLITHIC_INSTALL ON)
 
 # Our own installer script (windows/nsis/NSIS.template.in) instead of CPack's, which asks
 # for administrator rights and builds a 32-bit installer.
