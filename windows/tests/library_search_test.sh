@@ -21,9 +21,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Windows 10's KnownDLLs (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs),
 # with ntdll and kernelbase, which the loader maps before any other.
-known=" advapi32 clbcatq combase comdlg32 coml2 difxapi gdi32 gdiplus imagehlp imm32 kernel32
-  kernelbase msctf msvcrt normaliz nsi ntdll ole32 oleaut32 psapi rpcrt4 sechost setupapi shcore
-  shell32 shlwapi user32 wldap32 ws2_32 "
+known=" advapi32 clbcatq combase comdlg32 coml2 difxapi gdi32 gdiplus imagehlp imm32 kernel32 "
+known+=" kernelbase msctf msvcrt normaliz nsi ntdll ole32 oleaut32 psapi rpcrt4 sechost setupapi "
+known+=" shcore shell32 shlwapi user32 wldap32 ws2_32 "
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' |
   sed 's/\.dll$//' | tr '\n' ' ')
 [ -n "$imports" ] || fail "no import table in $exe"
@@ -55,8 +55,14 @@ for dll in "${planted[@]}"; do
   cp "$beacon" "$folder/$dll"
   overrides+=";${dll%.dll}=n,b"
 done
-WINEDLLOVERRIDES=$overrides wine "$window_check" "$(winepath -w "$folder/Velmorix.exe")" ||
-  fail "the program beside the planted DLLs"
+# A planted DLL that does get loaded lacks what the program then calls, and Wine's crash
+# dialog would wait for a click: for this run a crash ends the program at once.
+crash_dialog='HKCU\Software\Wine\WineDbg'
+trap 'wine reg delete "$crash_dialog" /v ShowCrashDialog /f >/dev/null 2>&1 || true' EXIT
+wine reg add "$crash_dialog" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+status=0
+WINEDLLOVERRIDES=$overrides wine "$window_check" "$(winepath -w "$folder/Velmorix.exe")" || status=$?
 loaded=$(cd "$folder" && find . -maxdepth 1 -name '*.loaded' -printf '%f ' | sed 's/\.loaded//g')
 [ -z "$loaded" ] || fail "planted DLLs beside the program were loaded: $loaded"
+[ "$status" = 0 ] || fail "the program beside the planted DLLs (window_check exit $status)"
 echo "ok  : none of the planted ${planted[*]} was loaded"
