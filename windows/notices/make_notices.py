@@ -263,12 +263,23 @@ class QtParts:
             base = posixpath.normpath(posixpath.join(folder, entry["Path"]))
             roots = [posixpath.normpath(posixpath.join(base, n)) for n in entry["Files"].split()]
         for root in roots:
-            if root in self.linked:
+            if root in self.linked and self._counts(root):
                 return True
             prefix = root + "/"
-            if any(f.startswith(prefix) for f in self.linked):
+            if any(f.startswith(prefix) and self._counts(f) for f in self.linked):
                 return True
         return False
+
+    def _counts(self, file):
+        """Includes are followed without the preprocessor, so a header reached through them
+        may sit in an #ifdef for another system. A header whose own source file exists
+        (qeventdispatcher_cf_p.h: qeventdispatcher_cf.mm) counts only when that is built in."""
+        stem, suffix = posixpath.splitext(file)
+        if suffix not in (".h", ".hh", ".hpp"):
+            return True
+        stem = re.sub(r"_p$", "", stem)
+        own = [stem + s for s in (".c", ".cc", ".cpp", ".m", ".mm") if stem + s in self.file_set]
+        return not own or any(f in self.linked for f in own)
 
     def licence_files(self, entry):
         names = entry.get("LicenseFiles") or entry.get("LicenseFile") or []
@@ -313,7 +324,7 @@ def doc_copyright(package):
 def runtime_group(archive):
     """How the MinGW archives group into what a notice names."""
     name = posixpath.basename(archive)
-    if name.startswith("libwinpthread"):
+    if name.startswith(("libwinpthread", "libpthread")):  # MinGW's libpthread.a is winpthreads
         return "winpthreads", "mingw-w64-libraries/winpthreads/"
     if name.startswith(("libstdc++", "libgcc", "libssp", "crtbegin", "crtend", "crtfastmath")):
         return "GCC run-time libraries (libgcc, libstdc++)", None

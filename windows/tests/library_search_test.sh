@@ -6,13 +6,18 @@
 # - in the Wine session, a folder holds a copy of the exe and, under the name of each
 #   delay-loaded DLL, a beacon DLL that leaves NAME.loaded when it is loaded. Wine is told
 #   to take a DLL of those names from the search path before its own, as Windows, which
-#   has no built-in ones, does. The program is started and its windows checked
-#   (window_check); no beacon may have been loaded. A beacon loaded directly first shows
-#   that a loaded beacon is seen.
-# Usage: library_search_test.sh SESSION_STATE Velmorix.exe BEACON.dll WINDOW_CHECK.exe
-#          OBJDUMP DELAY_LOADED_DLL_FILES (file names, separated by ";")
+#   has no built-in ones, does. A beacon loaded directly first shows that a loaded beacon
+#   is seen. Wine's own DLLs import some of these DLLs where Windows' do not (Wine's
+#   user32 imports version.dll), and load them from the program's folder for any program:
+#   a control program that imports only KnownDLLs, started there, shows which; those
+#   beacons can prove nothing under Wine and are taken away. Then the program is started
+#   and its windows checked (window_check): no other beacon may have been loaded, and
+#   Wine's log must show planted names loaded from the system folder, so the program did
+#   load them.
+# Usage: library_search_test.sh SESSION_STATE Velmorix.exe BEACON.dll CONTROL.exe
+#          WINDOW_CHECK.exe OBJDUMP DELAY_LOADED_DLL_FILES (file names, separated by ";")
 set -euo pipefail
-state=$1 exe=$2 beacon=$3 window_check=$4 objdump=$5 delay_loaded=$6
+state=$1 exe=$2 beacon=$3 control=$4 window_check=$5 objdump=$6 delay_loaded=$7
 here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../wine/environment.sh
 source "$here/wine/environment.sh" "$state"
@@ -60,9 +65,39 @@ done
 crash_dialog='HKCU\Software\Wine\WineDbg'
 trap 'wine reg delete "$crash_dialog" /v ShowCrashDialog /f >/dev/null 2>&1 || true' EXIT
 wine reg add "$crash_dialog" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+beacons_loaded() {
+  (cd "$folder" && find . -maxdepth 1 -name '*.loaded' -printf '%f\n' | sed 's/\.loaded$//' | sort)
+}
+cp "$control" "$folder/control.exe"
+# Wine's DLLs may well fail on a beacon they loaded and end the control early: it runs
+# again without the beacons it loaded until it loads none.
+wine_own=()
+while :; do
+  rm -f "$folder"/*.loaded
+  WINEDLLOVERRIDES=$overrides wine "$folder/control.exe" >/dev/null 2>&1 || true
+  found=$(beacons_loaded)
+  [ -n "$found" ] || break
+  for dll in $found; do
+    # Once loaded, a DLL of that name would also be the one the program gets.
+    rm "$folder/$dll"
+    planted=("${planted[@]/$dll/}")
+    wine_own+=("$dll")
+  done
+done
+echo "note: Wine's own DLLs load these planted ones at start-up, so they are taken away:" \
+  "${wine_own[*]}"
+rm -f "$folder"/*.loaded "$folder/control.exe"
+
 status=0
-WINEDLLOVERRIDES=$overrides wine "$window_check" "$(winepath -w "$folder/Velmorix.exe")" || status=$?
-loaded=$(cd "$folder" && find . -maxdepth 1 -name '*.loaded' -printf '%f ' | sed 's/\.loaded//g')
-[ -z "$loaded" ] || fail "planted DLLs beside the program were loaded: $loaded"
+WINEDEBUG=+loaddll WINEDLLOVERRIDES=$overrides wine "$window_check" \
+  "$(winepath -w "$folder/Velmorix.exe")" 2>"$folder/loaddll.log" || status=$?
+loaded=$(beacons_loaded)
+[ -z "$loaded" ] || fail "planted DLLs beside the program were loaded: $(tr '\n' ' ' <<<"$loaded")"
 [ "$status" = 0 ] || fail "the program beside the planted DLLs (window_check exit $status)"
-echo "ok  : none of the planted ${planted[*]} was loaded"
+shown=()
+for dll in "${planted[@]}"; do
+  [ -n "$dll" ] || continue
+  grep -iF "Loaded L\"C:\\\\windows\\\\system32\\\\$dll\"" "$folder/loaddll.log" >/dev/null && shown+=("$dll")
+done
+[ ${#shown[@]} -gt 0 ] || fail "the program loaded none of ${planted[*]}: the check proves nothing"
+echo "ok  : none of the planted DLLs was loaded; the program took ${shown[*]} from the system folder"

@@ -44,7 +44,7 @@ zlib|^(z_)?inflateInit2_$|^  \* Data Compression Library \(zlib\)$
 double-conversion|double_conversion|^  \* Efficient Binary-Decimal and Decimal-Binary Conversion
 MD4C|^md_parse$|^  \* MD4C$
 FreeType rasteriser|qt_ft_grays_raster|^  \* Anti-aliasing rasterizer from FreeType 2$
-TinyCBOR|^cbor_(parser|encoder)_init$|^  \* TinyCBOR$
+TinyCBOR|qt_cbor_stream_set_error|^  \* TinyCBOR$
 SHA-3 (Keccak)|Keccak|^  \* Secure Hash Algorithm SHA-3 - Keccak$
 BLAKE2|blake2b|^  \* BLAKE2
 winpthreads|^pthread_mutex_lock$|^winpthreads$
