@@ -11,7 +11,7 @@ build machine, whose copyright files dpkg knows. Nothing here names a library by
 except how the MinGW archives group into the run time, winpthreads and GCC's libraries.
 
 Usage: make_notices.py --map velmorix.map --prefix 'A;B;C' --lock windows-toolchain.lock
-         --license LICENSE --common-licenses /usr/share/common-licenses
+         --license LICENSE --common-licenses /usr/share/common-licenses --texts LGPL-3,GPL-2,GPL-3
          --program 'Velmorix 1.1' --homepage URL --out DIR
 """
 
@@ -157,8 +157,8 @@ class SourcePackage:
         source = self.notices / "source"
         if not source.is_file():
             fail(f"{folder} keeps no notices; run scripts/windows-toolchain.sh build")
-        spec, _, self.kind = source.read_text().strip().partition(" ")
-        self.package, _, self.version = spec.partition("=")
+        pinned, _, self.kind = source.read_text().strip().partition(" ")
+        self.package, _, self.version = pinned.partition("=")
         self.upstream_version = re.sub(r"^\d+:", "", self.version).rsplit("-", 1)[0].split("+dfsg")[0]
         copyright_path = self.notices / "debian" / "copyright"
         self.copyright = (CopyrightFile(copyright_path.read_text(), f"{self.package} {self.version}")
