@@ -250,11 +250,13 @@ keep_notices() {
   (
     cd "$src"
     find . -path ./.pc -prune -o -type f \( -path ./debian/copyright -o -name qt_attribution.json \
-      -o -iname '*licen[cs]e*' -o -iname 'copying*' -o -path './LICENSES/*' \) -exec cp --parents -t "$notices" {} +
+      -o -iname '*licen[cs]e*' -o -iname 'copying*' -o -path './LICENSES/*' \) \
+      -exec cp --parents -t "$notices" {} +
     find . -type f -not -path './debian/*' -not -path './.pc/*' -printf '%P\n' |
       LC_ALL=C sort >"$notices/source-files"
-    grep -rEo --exclude-dir=.pc --include='*.[ch]' --include='*.cc' --include='*.cpp' --include='*.hh' \
-      --include='*.hpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' . |
+    grep -rEo --exclude-dir=.pc --include='*.[ch]' --include='*.cc' --include='*.cpp' \
+      --include='*.hh' --include='*.hpp' \
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' . |
       sed -E 's|^\./||; s|:[^<"]*[<"]([^">]+)[">]$|\t\1|' | LC_ALL=C sort >"$notices/includes" || true
   )
   echo "${package[$lib]}=${version[$lib]} ${kind[$lib]}" >"$notices/source"
