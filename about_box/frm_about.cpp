@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "about_box/frm_about.h"
 
+#include "about_box/licence_credit.h"
 #include "resources/application_icon.h"
 #include "ui_frm_about.h"
 #include "velmorix/version.h"
@@ -19,6 +20,7 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
     setGeometry(QRect(QPoint(156, 129), size()));
     setWindowIcon(applicationIcon());
     ui_->lblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
+    ui_->lblDescription->setText(ui_->lblDescription->text() + licenceCredit());
     ui_->cmdOK->setFocus();
     connect(ui_->cmdOK, &QPushButton::clicked, this, &FrmAbout::accept);
 }

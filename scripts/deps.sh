@@ -33,9 +33,10 @@ case "${1:-run}" in
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
+  # python3: the licence notices of the Windows packages (windows/notices/make_notices.py).
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
                    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth nsis msitools wixl zip unzip groff-base
-                   "$liberation" util-linux x11-utils) ;;
+                   "$liberation" util-linux x11-utils python3) ;;
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 

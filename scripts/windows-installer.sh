@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/windows-configure.sh
-cmake --build --preset windows -j "$(nproc)" --target velmorix
+cmake --build --preset windows -j "$(nproc)" --target velmorix velmorix_notices
 (cd build/windows && cpack -B packages)
 cmake --build --preset windows --target velmorix_msi
 ls -l build/windows/packages/Velmorix-*-win64.exe build/windows/packages/Velmorix-*-win64.msi \

@@ -239,6 +239,41 @@ fetch() {
   rm -rf "$tmp"
 }
 
+# What the notices of the Windows packages (windows/notices) are made from, kept beside the
+# library: the source package's debian/copyright; Qt's attribution files for the parts it
+# bundles, with the licence texts they name; every file of the source, and what each file
+# includes (Qt builds some bundled parts by including their sources into its own).
+keep_notices() {
+  local notices=${folder[$lib]}/notices
+  rm -rf "$notices"
+  mkdir -p "$notices"
+  (
+    cd "$src"
+    find . -path ./.pc -prune -o -type f \( -path ./debian/copyright -o -name qt_attribution.json \
+      -o -iname '*licen[cs]e*' -o -iname 'copying*' -o -path './LICENSES/*' \) \
+      -exec cp --parents -t "$notices" {} +
+    find . -type f -not -path './debian/*' -not -path './.pc/*' -printf '%P\n' |
+      LC_ALL=C sort >"$notices/source-files"
+    grep -rEo --exclude-dir=.pc --include='*.[ch]' --include='*.cc' --include='*.cpp' \
+      --include='*.hh' --include='*.hpp' \
+      '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^">]+[">]' . |
+      sed -E 's|^\./||; s|:[^<"]*[<"]([^">]+)[">]$|\t\1|' | LC_ALL=C sort >"$notices/includes" || true
+  )
+  echo "${package[$lib]}=${version[$lib]} ${kind[$lib]}" >"$notices/source"
+}
+
+# A library built before its notices were kept gets them from its source once more.
+for lib in "${libraries[@]}"; do
+  if complete "$lib" && [ ! -f "${folder[$lib]}/notices/source" ]; then
+    log=$work/$lib-notices.log
+    : >"$log"
+    mkdir -p "$work/src"
+    fetch
+    keep_notices
+    rm -rf "$src" "$log"
+  fi
+done
+
 if all_complete; then
   echo "Windows toolchain: reusing $prefix" >&2
   echo "$prefix"
@@ -262,6 +297,7 @@ for lib in "${libraries[@]}"; do
     cd "$build"
     "build_$lib"
     cd "$repo"
+    keep_notices
     rm -rf "$build" "$src"
   }
   echo "${key[$lib]}" >"$dir/.key"

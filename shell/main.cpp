@@ -5,6 +5,7 @@
 #include "shell/startup/accessibility.h"
 #include "shell/startup/display_check.h"
 #include "shell/startup/fonts.h"
+#include "shell/startup/library_search.h"
 #include "shell/startup/session_bus.h"
 #include "shell/startup/start_failure.h"
 #include "shell/startup/text_locale.h"
@@ -22,6 +23,8 @@
 #include <optional>
 
 int main(int argc, char* argv[]) {
+    // Before any system library beyond the few Windows always takes from its own folder.
+    velmorix::searchSystemLibrariesInSystemFolderOnly();
     // Taken before start-up sets anything for the program itself: what the calculator gets.
     const QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
     // First, while the program has no other thread.

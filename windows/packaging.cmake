@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The Windows installer (NSIS, a 64-bit installer that installs for the current user without
 # administrator rights) and the portable zip: `cpack` in the build folder; the MSI for
-# administrators (windows/msi/msi.cmake) carries the same install tree. Included from
+# administrators (windows/msi/msi.cmake) carries the same install tree: the exe, its licence
+# notices (windows/notices) and the Russian user guide. Included from
 # resources/program_identity.cmake.
 install(TARGETS velmorix RUNTIME DESTINATION .)
+include(${PROJECT_SOURCE_DIR}/windows/notices/notices.cmake)
 # The Russian user guide beside the program, since Windows has no man: the Russian manual
 # page rendered as text (man/russian_guide.cmake). Every package made from this install
 # set carries it; the installer links it from the Start menu as well.
@@ -25,6 +27,9 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmorix)
 set(CPACK_PACKAGE_FILE_NAME Velmorix-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# One package of every install component (the exe, and "notices"), all in one folder: with
+# components, CPack's NSIS would put each component into a folder of its own.
+set(CPACK_MONOLITHIC_INSTALL ON)
 
 # Our own installer script (windows/nsis/NSIS.template.in) instead of CPack's, which asks
 # for administrator rights and builds a 32-bit installer.

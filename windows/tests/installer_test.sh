@@ -5,10 +5,11 @@
 # - on a prefix reporting Windows 7, the installer refuses: the interactive one with a
 #   message that names Windows 10, the silent one with a non-zero exit; nothing installed;
 # - the zip holds the program and the Russian user guide;
-# - on Windows 10: installs silently, checks the files, the Start-menu shortcuts to the
-#   program and to the guide beside it, and the uninstall entry, starts the installed
-#   program and checks its window, uninstalls silently, and checks that no file or registry
-#   key of the program is left, while the shared %LOCALAPPDATA%\Programs stays;
+# - on Windows 10: installs silently, checks the files (the exe, its licence notices and the
+#   guide), the Start-menu shortcuts to the program and to the guide beside it, and the
+#   uninstall entry, starts the installed program and checks its window, uninstalls silently,
+#   and checks that no file or registry key of the program is left, while the shared
+#   %LOCALAPPDATA%\Programs stays;
 # - installs into a folder the user chose, then again without naming one: the second goes
 #   into the same folder; uninstalls that.
 # Usage: installer_test.sh BUILD_DIR SESSION_STATE VERSION WINDOW_CHECK.exe
@@ -76,6 +77,9 @@ mkdir -p "$programs"
 wine "$installer" /S
 [ -f "$install_dir/Velmorix.exe" ] || fail "no $install_dir/Velmorix.exe after the silent install"
 [ -f "$install_dir/Uninstall.exe" ] || fail "no uninstaller"
+for notice in LICENSE.txt LGPL-3.txt GPL-2.txt GPL-3.txt THIRD-PARTY-NOTICES.txt; do
+  [ -f "$install_dir/$notice" ] || fail "no licence notice $notice beside the installed Velmorix.exe"
+done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 [ -s "$install_dir/$guide" ] || fail "no guide $guide beside the program"
 [ -f "$guide_shortcut" ] || fail "no Start-menu link to the guide: $(ls "$(dirname "$guide_shortcut")")"

@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# Delay-loading for the system DLLs that Windows would look for in the program's own
+# folder first: all but the KnownDLLs, which it always takes from the system folder. A
+# delay-loaded DLL is loaded on its first call, through LoadLibrary, and so after main()
+# has limited the search to the system folder (shell/startup/library_search.h); a DLL of
+# that name planted beside Velmorix.exe is never looked at. GNU ld has no /DELAYLOAD: each
+# DLL gets a delay-import library made by dlltool from the names MinGW's import library
+# has, under the import library's own name, in a folder the linker searches first.
+# windows.library_search checks that the program imports nothing else at start-up.
+
+# The import libraries (lib<name>.a) of what Qt Core, Gui, Widgets and the Windows plugins
+# link that is not a KnownDLL. API sets (synchronization, runtimeobject) are resolved by
+# the loader itself, never searched for on disk.
+set(VELMORIX_DELAY_LOADED_LIBRARIES
+  authz d2d1 d3d9 d3d11 dwmapi dwrite dxgi mpr netapi32 userenv uxtheme version winmm winspool
+  wtsapi32)
+
+# Makes the delay-import libraries for TARGET and sets the global property
+# VELMORIX_DELAY_LOADED_DLLS to the file names of their DLLs.
+function(velmorix_delay_load target)
+  find_program(VELMORIX_DLLTOOL ${VELMORIX_MINGW_TRIPLET}-dlltool REQUIRED)
+  find_program(VELMORIX_NM ${VELMORIX_MINGW_TRIPLET}-nm REQUIRED)
+  set(folder "${CMAKE_BINARY_DIR}/delay-load")
+  file(MAKE_DIRECTORY "${folder}")
+  set(dlls)
+  foreach(name IN LISTS VELMORIX_DELAY_LOADED_LIBRARIES)
+    unset(import_library)
+    find_library(import_library NAMES lib${name}.a NO_CACHE REQUIRED)
+    # The DLL's file name as the import library gives it (WINSPOOL.DRV, not winspool.dll).
+    file(STRINGS "${import_library}" dll REGEX "^[A-Za-z0-9_.-]+\\.([Dd][Ll][Ll]|[Dd][Rr][Vv])$")
+    list(REMOVE_DUPLICATES dll)
+    list(LENGTH dll count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "${import_library} names ${count} DLLs (${dll}), not one")
+    endif()
+    string(TOLOWER "${dll}" dll)
+    list(APPEND dlls ${dll})
+    set(delay_library "${folder}/lib${name}.a")
+    if(EXISTS "${delay_library}" AND "${delay_library}" IS_NEWER_THAN "${import_library}")
+      continue()
+    endif()
+    execute_process(COMMAND ${VELMORIX_NM} "${import_library}"
+      OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL " I __imp_[^\n]+" imports "${symbols}")
+    list(TRANSFORM imports REPLACE " I __imp_" "")
+    list(REMOVE_DUPLICATES imports)
+    list(SORT imports)
+    list(JOIN imports "\n" exports)
+    file(WRITE "${folder}/${name}.def" "LIBRARY ${dll}\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def "${folder}/${name}.def"
+      --dllname ${dll} --output-delaylib "${delay_library}" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  target_link_directories(${target} BEFORE PRIVATE "${folder}")
+  set_property(GLOBAL PROPERTY VELMORIX_DELAY_LOADED_DLLS ${dlls})
+endfunction()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The portable zip carries the licence notices beside Velmorix.exe, and the notice file
+# names every library linked into the exe. Builds the zip with CPack into a folder of this
+# test's own, then checks:
+# - LICENSE.txt is the program's LICENSE, and LGPL-3.txt, GPL-2.txt and GPL-3.txt are
+#   Debian's texts of those licences (line ends aside);
+# - for each library below whose symbols are in the exe (read from the unstripped exe the
+#   zip's one was stripped from), THIRD-PARTY-NOTICES.txt has an entry of that name. The
+#   table looks at the exe itself, not at how the notice file was made.
+# Usage: notices_test.sh BUILD_DIR VERSION Velmorix.exe NM LICENSE
+set -euo pipefail
+build=$1 version=$2 exe=$3 nm=$4 license=$5
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+packages=$build/notices-test
+rm -rf "$packages"
+(cd "$build" && cpack -G ZIP -B "$packages" >/dev/null)
+zip=$packages/Velmorix-$version-win64.zip
+[ -f "$zip" ] || fail "no $zip: $(ls "$packages")"
+unpacked=$packages/unpacked
+unzip -q "$zip" -d "$unpacked"
+for file in Velmorix.exe LICENSE.txt LGPL-3.txt GPL-2.txt GPL-3.txt THIRD-PARTY-NOTICES.txt; do
+  [ -f "$unpacked/$file" ] || fail "$file is not beside Velmorix.exe in the zip: $(ls "$unpacked")"
+done
+same_text() { cmp -s <(tr -d '\r' <"$1") "$2" || fail "$(basename "$1") in the zip is not $2"; }
+same_text "$unpacked/LICENSE.txt" "$license"
+for text in LGPL-3 GPL-2 GPL-3; do
+  same_text "$unpacked/$text.txt" "/usr/share/common-licenses/$text"
+done
+echo "ok  : the zip carries LICENSE.txt, LGPL-3.txt, GPL-2.txt, GPL-3.txt and THIRD-PARTY-NOTICES.txt"
+
+notice=$(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt")
+symbols=$("$nm" "$exe" | awk '{ print $NF }' | sort -u)
+# library | a symbol (extended regex) only it brings | its entry in the notice (extended regex)
+table='Qt|^_ZN7QObject|^Qt 6\.
+GMP|^__gmpz_|^gmp [0-9]
+MPFR|^mpfr_|^mpfr4 [0-9]
+PCRE2|^pcre2_compile_16$|^  \* PCRE2$
+HarfBuzz|^hb_buffer_create$|^  \* HarfBuzz
+libpng|png_create_read_struct$|^  \* LibPNG$
+zlib|^(z_)?inflateInit2_$|^  \* Data Compression Library \(zlib\)$
+double-conversion|double_conversion|^  \* Efficient Binary-Decimal and Decimal-Binary Conversion
+MD4C|^md_parse$|^  \* MD4C$
+FreeType rasteriser|qt_ft_grays_raster|^  \* Anti-aliasing rasterizer from FreeType 2$
+TinyCBOR|qt_cbor_stream_set_error|^  \* TinyCBOR$
+SHA-3 (Keccak)|Keccak|^  \* Secure Hash Algorithm SHA-3 - Keccak$
+BLAKE2|blake2b|^  \* BLAKE2
+winpthreads|^pthread_mutex_lock$|^winpthreads$
+libstdc++ and libgcc|^__cxa_throw$|^GCC run-time libraries
+MinGW-w64 run time|^mainCRTStartup$|^MinGW-w64 run time'
+found=() missing=()
+while IFS='|' read -r library symbol entry; do
+  grep -E "$symbol" <<<"$symbols" >/dev/null || continue
+  found+=("$library")
+  grep -E "$entry" <<<"$notice" >/dev/null || missing+=("$library")
+done <<<"$table"
+for library in Qt GMP MPFR; do
+  [[ " ${found[*]} " == *" $library "* ]] || fail "no symbol of $library in $exe: is it stripped?"
+done
+[ ${#missing[@]} = 0 ] ||
+  fail "linked into Velmorix.exe, but without an entry in THIRD-PARTY-NOTICES.txt: ${missing[*]}"
+echo "ok  : THIRD-PARTY-NOTICES.txt has an entry for each library found in the exe: ${found[*]}"
