@@ -21,7 +21,9 @@ set(VELMORIX_TOOL_PACKAGES
   dpkg-shlibdeps=dpkg-dev desktop-file-validate=desktop-file-utils appstreamcli=appstream
   x86_64-w64-mingw32-windres=binutils-mingw-w64-x86-64 x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64
   x86_64-w64-mingw32-nm=binutils-mingw-w64-x86-64 makensis=nsis python3=python3
-  hardening-check=devscripts)
+  hardening-check=devscripts groff=groff-base import=imagemagick identify=imagemagick
+  compare=imagemagick convert=imagemagick Xwayland=xwayland weston-screenshooter=weston
+  wixl=wixl msibuild=msitools msiinfo=msitools)
 
 # "tool (package)" for the messages.
 function(velmorix_tool_with_package tool out)

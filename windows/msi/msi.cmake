@@ -4,11 +4,9 @@
 # the same install tree as the NSIS installer and the zip. Built with Debian's msitools
 # (wixl, msibuild, msiinfo); without them there is no such target and no test of it.
 # Included from windows/packaging.cmake.
-find_program(VELMORIX_WIXL wixl)
-find_program(VELMORIX_MSIBUILD msibuild)
-find_program(VELMORIX_MSIINFO msiinfo)
-if(NOT VELMORIX_WIXL OR NOT VELMORIX_MSIBUILD OR NOT VELMORIX_MSIINFO)
-  message(WARNING "wixl, msibuild or msiinfo not found (wixl, msitools): no MSI, and no test of it")
+velmorix_find_test_tools(missing wixl msibuild msiinfo)
+if(missing)
+  velmorix_test_left_out("The MSI (target velmorix_msi) and windows.msi" "${missing}")
   return()
 endif()
 
