@@ -79,8 +79,17 @@ xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// Waits for the first ordinary top-level window to be mapped, up to timeoutMs.
-std::optional<xcb_window_t> waitForMap(xcb_connection_t* c, int timeoutMs) {
+// True once the program has ended; it stays unreaped, for waitForExit.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Waits for the program's first ordinary top-level window to be mapped, or for the program
+// to end without one. The limit only keeps a hung program from holding a test for ever: a
+// sanitized build on a loaded machine takes many seconds to map its window.
+std::optional<xcb_window_t> waitForMap(xcb_connection_t* c, pid_t pid, int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (Clock::now() < deadline) {
@@ -91,7 +100,7 @@ std::optional<xcb_window_t> waitForMap(xcb_connection_t* c, int timeoutMs) {
             if (!map->override_redirect)
                 return map->window;
         }
-        if (xcb_connection_has_error(c))
+        if (xcb_connection_has_error(c) || hasEnded(pid))
             return std::nullopt;
         poll(&fd, 1, 10);
     }
@@ -179,12 +188,17 @@ int main(int argc, char** argv) {
         std::perror("window_probe: exec");
         _exit(127);
     }
-    const std::optional<xcb_window_t> window = waitForMap(c, 10000);
+    const std::optional<xcb_window_t> window = waitForMap(c, pid, 90000);
     const double mapMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!window) {
         rusage usage{};
-        waitForExit(pid, 0, usage);
-        std::fprintf(stderr, "window_probe: no window was mapped\n");
+        const std::optional<int> status = waitForExit(pid, 1000, usage);
+        xcb_disconnect(c);
+        if (status)
+            std::fprintf(stderr, "window_probe: no window was mapped; the program ended with %d\n",
+                         *status);
+        else
+            std::fprintf(stderr, "window_probe: no window was mapped\n");
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(options->delayMs));
