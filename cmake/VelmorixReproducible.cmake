@@ -4,26 +4,7 @@
 # (SOURCE_DATE_EPOCH), the build folders mapped away from the debug info and so from the
 # build ID, and fixed modes for what is installed. scripts/reproduce.sh checks it.
 
-# Days from 1970-01-01 to the day YEAR-MONTH-DAY of the proleptic Gregorian calendar (the
-# usual civil-from-days count, with years starting in March so the leap day comes last).
-function(velmorix_days_since_epoch date out)
-  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-0?([0-9]+)-0?([0-9]+)$")
-    message(FATAL_ERROR "not a YYYY-MM-DD day: ${date}")
-  endif()
-  set(year ${CMAKE_MATCH_1})
-  set(month ${CMAKE_MATCH_2})
-  set(day ${CMAKE_MATCH_3})
-  if(month LESS_EQUAL 2)
-    math(EXPR year "${year} - 1")
-  endif()
-  math(EXPR era "${year} / 400")
-  math(EXPR year_of_era "${year} - ${era} * 400")
-  math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-  math(EXPR day_of_era
-    "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-  math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-  set(${out} ${days} PARENT_SCOPE)
-endfunction()
+include(VelmorixChangelogDate) # velmorix_days_since_epoch
 
 # The time stamp every package and generated file records: the caller's SOURCE_DATE_EPOCH if
 # there is one (as dpkg-buildpackage sets it), else the last commit's time, else, in a tree
