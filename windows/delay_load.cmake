@@ -47,8 +47,10 @@ function(velmorix_delay_load target)
     list(SORT imports)
     list(JOIN imports "\n" exports)
     file(WRITE "${folder}/${name}.def" "LIBRARY ${dll}\nEXPORTS\n${exports}\n")
-    execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def "${folder}/${name}.def"
-      --dllname ${dll} --output-delaylib "${delay_library}" COMMAND_ERROR_IS_FATAL ANY)
+    # dlltool names the library's members and symbols after the output path it is given:
+    # a bare file name keeps the build folder's path out of the exe.
+    execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def ${name}.def --dllname ${dll}
+      --output-delaylib lib${name}.a WORKING_DIRECTORY "${folder}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   target_link_directories(${target} BEFORE PRIVATE "${folder}")
   set_property(GLOBAL PROPERTY VELMORIX_DELAY_LOADED_DLLS ${dlls})
