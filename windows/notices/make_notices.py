@@ -249,6 +249,11 @@ class QtParts:
                 continue
             data = json.loads(json_path.read_text(), strict=False)
             for entry in data if isinstance(data, list) else [data]:
+                # Qt 6.8 may give Copyright, Files and other fields as lists of lines.
+                for key, value in list(entry.items()):
+                    if isinstance(value, list) and key != "LicenseFiles":
+                        glue = " " if key in ("Files", "Path") else "\n"
+                        entry[key] = glue.join(str(item) for item in value)
                 if self._is_linked(folder, entry):
                     entry["_folder"] = folder
                     found.append(entry)
@@ -349,7 +354,9 @@ class Notice:
         self.add(underline * len(text))
 
     def field(self, name, value):
-        value_lines = value.strip("\n").split("\n")
+        if isinstance(value, list):
+            value = "\n".join(str(item) for item in value)
+        value_lines = str(value).strip("\n").split("\n")
         self.add(f"  {name}: {value_lines[0]}")
         for line in value_lines[1:]:
             self.add(f"      {line.strip()}")
