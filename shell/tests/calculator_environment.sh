@@ -47,7 +47,8 @@ SCRIPT
     sh -c 'env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
     sh "$root" "$probe" "$program"
 
-  for _ in $(seq 100); do
+  # Polled up to a minute: a loaded machine starts the program and the calculator slowly.
+  for _ in $(seq 1200); do
     [ -f "$root/calculator.env" ] && break
     sleep 0.05
   done

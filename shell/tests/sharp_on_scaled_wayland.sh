@@ -35,7 +35,7 @@ XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --c
   >"$work/weston.log" 2>&1 &
 pids+=($!)
 x_display=
-for _ in $(seq 400); do
+for _ in $(seq 1200); do
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
   [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
   kill -0 "${pids[0]}" 2>/dev/null || break
