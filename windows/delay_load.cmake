@@ -12,8 +12,8 @@
 # link that is not a KnownDLL. API sets (synchronization, runtimeobject) are resolved by
 # the loader itself, never searched for on disk.
 set(VELMORIX_DELAY_LOADED_LIBRARIES
-  authz d2d1 d3d9 d3d11 dwmapi dwrite dxgi mpr netapi32 userenv uxtheme version winmm winspool
-  wtsapi32)
+  authz d2d1 d3d9 d3d11 d3d12 dwmapi dwrite dxgi mpr netapi32 userenv uxtheme version winmm
+  winspool wtsapi32)
 
 # Makes the delay-import libraries for TARGET and sets the global property
 # VELMORIX_DELAY_LOADED_DLLS to the file names of their DLLs.
@@ -53,5 +53,9 @@ function(velmorix_delay_load target)
       --output-delaylib lib${name}.a WORKING_DIRECTORY "${folder}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   target_link_directories(${target} BEFORE PRIVATE "${folder}")
+  # The helper that binds a delay-loaded function on its first call, routed through one that
+  # first makes the slots it writes writable (shell/startup/delay_load_binding_win.cpp).
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/shell/startup/delay_load_binding_win.cpp)
+  target_link_options(${target} PRIVATE -Wl,--wrap=__delayLoadHelper2)
   set_property(GLOBAL PROPERTY VELMORIX_DELAY_LOADED_DLLS ${dlls})
 endfunction()
