@@ -3,8 +3,7 @@
 // from 2.44 leaves it and as Windows' own linker does. The check links as Velmorix.exe
 // does (windows/delay_load.cmake), makes its import section read-only itself, so that the
 // layout of any linker is covered, then makes the first call to version.dll.
-// Exits 0 when the call returned, 1 when it gave nothing; a fault ends it with Wine's
-// crash status.
+// Exits 0 when the call returned, 1 when it gave nothing or faulted.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,9 +27,22 @@ bool makeImportSectionReadOnly() {
     return false;
 }
 
+// A fault would otherwise wait for Wine's crash dialog to be closed.
+LONG WINAPI reportFault(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION)
+        return EXCEPTION_CONTINUE_SEARCH;
+    std::printf("FAIL: the first call to delay-loaded version.dll faulted %s %p\n",
+                record.ExceptionInformation[0] == 1 ? "writing to" : "reading",
+                reinterpret_cast<void*>(record.ExceptionInformation[1]));
+    std::fflush(stdout);
+    ExitProcess(1);
+}
+
 } // namespace
 
 int main() {
+    AddVectoredExceptionHandler(1, reportFault);
     if (!makeImportSectionReadOnly()) {
         std::puts("FAIL: no import section to make read-only");
         return 1;
