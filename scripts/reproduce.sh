@@ -6,7 +6,8 @@
 # two differ, diffoscope shows how (or, without it, the members that differ are listed).
 # Usage: scripts/reproduce.sh deb|windows|all [WORK_FOLDER]
 #   deb      the Debian package (app preset, cpack -G DEB)
-#   windows  Velmorix.exe, the portable zip and the installer (after scripts/deps.sh windows)
+#   windows  Velmorix.exe, the portable zip, the installer and the MSI (after scripts/deps.sh
+#            windows)
 # The clones and their packages stay in WORK_FOLDER (default: a new folder under /tmp).
 # Exits 0 when every package came out identical, 1 when one differs.
 set -euo pipefail
@@ -69,7 +70,8 @@ build_deb() {
   cp "$source"/build/app/packages/*.deb "$work/deb-$n/"
 }
 
-# Velmorix.exe as built, the zip and the installer of build N, copied to $work/windows-N/.
+# Velmorix.exe as built, the zip, the installer and the MSI of build N, copied to
+# $work/windows-N/.
 build_windows() {
   local n=$1 source=${clones[$1]} prefix
   prefix=$(bash "$source/scripts/windows-toolchain.sh" prefix)
@@ -77,10 +79,12 @@ build_windows() {
     cmake --preset windows -DBUILD_TESTING=OFF >/dev/null)
   in_build "$n" cmake --build "$source/build/windows" -j "$jobs" --target velmorix >/dev/null
   (cd "$source/build/windows" && in_build "$n" cpack -B packages >/dev/null)
+  in_build "$n" cmake --build "$source/build/windows" --target velmorix_msi >/dev/null
   rm -rf "$work/windows-$n"
   mkdir -p "$work/windows-$n"
   cp "$source/build/windows/Velmorix.exe" "$source"/build/windows/packages/Velmorix-*-win64.exe \
-    "$source"/build/windows/packages/Velmorix-*-win64.zip "$work/windows-$n/"
+    "$source"/build/windows/packages/Velmorix-*-win64.zip \
+    "$source"/build/windows/packages/Velmorix-*-win64.msi "$work/windows-$n/"
 }
 
 # Lists what two packages that differ hold, for a machine without diffoscope.

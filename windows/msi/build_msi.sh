@@ -11,7 +11,9 @@
 #   codepage 1251 and writes the real texts (the Russian messages from TEXTS, and the names
 #   of files and folders that are not ASCII), and each is read back from the database.
 # The product code follows from the upgrade code and the version: a rebuild of the same
-# version is the same product, another version a new one that replaces it.
+# version is the same product, another version a new one that replaces it. The package code
+# follows from everything the package holds, and its times and those of its files are
+# SOURCE_DATE_EPOCH (else now): the same tree gives the same MSI, byte for byte.
 # Usage: build_msi.sh CONFIGURED.wxs TEXTS.tsv BUILD_DIR VERSION PROGRAM.exe OUTPUT.msi
 #   TEXTS.tsv  lines of TABLE<TAB>COLUMN<TAB>STAND_IN<TAB>TEXT
 #   VERSION    major.minor[.build], as Windows Installer compares them
@@ -26,6 +28,10 @@ trap 'rm -rf "$work"' EXIT
 stage=$work/stage
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
 [ -f "$stage/$program" ] || fail "the install tree has no $program"
+epoch=${SOURCE_DATE_EPOCH:-$(date +%s)}
+[[ $epoch =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is not a number of seconds: $epoch"
+# The cabinet records each file's time.
+find "$stage" -exec touch -h -d "@$epoch" {} +
 
 # A GUID from a SHA-1 of NAME (the form of a name-based UUID, version 5).
 guid_of() {
@@ -131,6 +137,19 @@ while IFS=$'\t' read -r table column stand_in text; do
     fail "$table.$column does not read back as '$wanted'"
 done <"$work/texts.tsv"
 msiinfo export "$built" _ForceCodepage | grep -q '^1251' || fail "the database's codepage is not 1251"
+
+# The summary last: the package code (revision number) and the times of creation and saving.
+# The code is a hash of the package's bytes, taken with a stand-in code in its place.
+time=$(TZ=UTC0 date -d "@$epoch" '+%Y/%m/%d %H:%M:%S')
+set_summary() {
+  printf 'PropertyId\tValue\ni2\tl255\n_SummaryInformation\tPropertyId\n9\t{%s}\n12\t%s\n13\t%s\n' \
+    "$1" "$time" "$time" >"$work/_SummaryInformation.idt"
+  (cd "$work" && TZ=UTC0 msibuild "$built" -i _SummaryInformation.idt)
+}
+set_summary 00000000-0000-0000-0000-000000000000
+package_code=$(guid_of "$(sha256sum <"$built")")
+set_summary "$package_code"
+msiinfo suminfo "$built" | grep -qF "{$package_code}" || fail "the package code was not set"
 
 mkdir -p "$(dirname "$output")"
 mv "$built" "$output"

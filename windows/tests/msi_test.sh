@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the MSI twice into a folder of this test's own, at the build's version and at a
-# higher one, then, in the Wine session (a per-machine install, as an administrator's):
+# Builds the MSI into a folder of this test's own, at the build's version and at a higher
+# one, and the first once more in another time zone, under another umask and with the clock
+# moved on (faketime), which must give the same bytes. Then, in the Wine session (a per-machine install, as an administrator's):
 # - on a prefix set to Windows 7 (winecfg, which sets the build number the MSI reads), the
 #   MSI refuses: interactive with the Russian message that names Windows 10, silent with
 #   1603; nothing installed;
@@ -47,6 +48,17 @@ newer_msi=$work/Velmorix-$newer_version-win64.msi
 bash "$here/msi/build_msi.sh" "$wxs" "$texts" "$build" "$version" "$program" "$msi"
 bash "$here/msi/build_msi.sh" "$wxs" "$texts" "$build" "$newer_version" "$program" "$newer_msi"
 echo "MSI $(basename "$msi"): $(stat -c %s "$msi") bytes"
+again=$work/again/$(basename "$msi")
+clock=()
+if command -v faketime >/dev/null; then
+  clock=(faketime -f +400d)
+else
+  echo "note: faketime missing (faketime): the MSI is built again at the same clock"
+fi
+(umask 002 && TZ=Pacific/Kiritimati "${clock[@]}" \
+  bash "$here/msi/build_msi.sh" "$wxs" "$texts" "$build" "$version" "$program" "$again") >/dev/null
+cmp "$msi" "$again" || fail "the same tree built again gives another MSI (msidiff shows how)"
+echo "ok  : the same tree built again, elsewhere in time, gives the same MSI"
 # The install tree the MSI is to carry, as CPack stages it for the NSIS installer.
 cmake --install "$build" --prefix "$work/tree" --strip >/dev/null
 
