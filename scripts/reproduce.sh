@@ -45,6 +45,9 @@ in_build() {
     umask "${umasks[n]}"
     export TZ=${zones[n]}
     if [ -n "${clocks[n]}" ]; then
+      # The clock alone: newer libfaketime also moves the times stat() reads off files,
+      # which a machine whose clock is set otherwise does not see.
+      export NO_FAKE_STAT=1
       exec faketime -f "${clocks[n]}" "$@"
     fi
     exec "$@"

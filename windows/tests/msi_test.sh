@@ -51,7 +51,8 @@ echo "MSI $(basename "$msi"): $(stat -c %s "$msi") bytes"
 again=$work/again/$(basename "$msi")
 clock=()
 if command -v faketime >/dev/null; then
-  clock=(faketime -f +400d)
+  # The clock alone, not the times stat() reads off files (newer libfaketime moves those).
+  clock=(env NO_FAKE_STAT=1 faketime -f +400d)
 else
   echo "note: faketime missing (faketime): the MSI is built again at the same clock"
 fi
