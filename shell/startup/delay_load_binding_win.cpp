@@ -60,9 +60,9 @@ extern "C" FARPROC WINAPI __wrap___delayLoadHelper2(PCImgDelayDescr dll, FARPROC
     std::size_t functions = 0;
     while (names[functions].u1.AddressOfData != 0)
         ++functions;
-    // The whole table: the helper may bind every function of the DLL at once.
+    // The whole table, the slot at hand among them: the helper may bind every function of
+    // the DLL at once.
     allowWrites(inImage(dll->rvaIAT), functions * sizeof(IMAGE_THUNK_DATA));
     allowWrites(inImage(dll->rvaHmod), sizeof(HMODULE));
-    allowWrites(slot, sizeof *slot);
     return __real___delayLoadHelper2(dll, slot);
 }

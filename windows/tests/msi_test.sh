@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the MSI into a folder of this test's own, at the build's version and at a higher
 # one, and the first once more in another time zone, under another umask and with the clock
-# moved on (faketime), which must give the same bytes. Then, in the Wine session (a per-machine install, as an administrator's):
+# moved on (faketime), which must give the same bytes. Then, in the Wine session (a
+# per-machine install, as an administrator's):
 # - on a prefix set to Windows 7 (winecfg, which sets the build number the MSI reads), the
 #   MSI refuses: interactive with the Russian message that names Windows 10, silent with
 #   1603; nothing installed;
