@@ -13,6 +13,7 @@ if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
 endif()
 # .TH has written its header line before the page could say otherwise; the page itself
 # leaves out the footer.
+string(REGEX REPLACE "^\n+" "" text "${text}")
 string(FIND "${text}" "\n" end_of_header)
 string(SUBSTRING "${text}" 0 ${end_of_header} header)
 if(NOT header MATCHES "^VELMORIX\\(1\\) ")
