@@ -33,7 +33,7 @@ for row in "${rows[@]}"; do
 done
 # A hyphen between blanks in a formula, or before a root sign, is a minus set wrong. The
 # line under NAME keeps man's own \- (whatis reads it), the hyphen-minus may be named.
-lone=$(sed 's/ - (hyphen-minus)//; s/ - (дефис-минус)//' "$text" |
+lone=$(sed 's/ - (hyphen-minus)//' "$text" |
   grep -n -E -- '[A-Za-z0-9²·)] - [A-Za-z0-9√(]|-√' | grep -v -E '^[0-9]+: *velmorix - ' || true)
 [ -z "$lone" ] || fail "a hyphen where a minus sign belongs: $lone"
 # A hyphen (U+2010) never stands for a minus; these lines are too long to be hyphenated.
