@@ -42,11 +42,14 @@ void startCalculator(const QProcessEnvironment& environment) {
         }
         names << name;
     }
-    throw RuntimeError::described(ErrorNumber::FileNotFound,
-                                  QStringLiteral("Калькулятор не найден: среди приложений рабочего "
-                                                 "стола нет калькулятора, и ни одной из программ "
-                                                 "%1 нет в каталогах PATH.")
-                                      .arg(names.join(QStringLiteral(", "))));
+    // What was searched, then what to do about it, in words a student can act on.
+    throw RuntimeError::described(
+        ErrorNumber::FileNotFound,
+        QStringLiteral("Калькулятор не найден: среди приложений рабочего стола калькулятора нет, "
+                       "а в каталогах PATH нет ни одной из программ %1.\n\n"
+                       "Установите калькулятор, например командой в терминале:\n"
+                       "sudo apt install gnome-calculator")
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 } // namespace velmorix

@@ -137,8 +137,14 @@ private slots:
             const QString description = QString::fromStdString(error.description());
             QVERIFY2(description.startsWith(QString::fromUtf8("Калькулятор не найден")),
                      qPrintable(description));
+            // What was searched, and what to install.
             for (const QString& name : kCalculators)
                 QVERIFY2(description.contains(name), qPrintable(name));
+            QVERIFY2(description.contains(QString::fromUtf8("приложений рабочего стола")) &&
+                         description.contains(QString::fromUtf8("каталогах PATH")),
+                     qPrintable(description));
+            QVERIFY2(description.contains("\nsudo apt install gnome-calculator"),
+                     qPrintable(description));
         }
         QVERIFY2(programs.allEnded(), "something was started and is still running");
         QVERIFY(starts().isEmpty());

@@ -4,7 +4,7 @@
 # Wine session:
 # - on a prefix reporting Windows 7, the installer refuses: the interactive one with a
 #   message that names Windows 10, the silent one with a non-zero exit; nothing installed;
-# - the zip holds the program and the Russian user guide;
+# - the zip holds the program and the Russian user guide, which starts with its title;
 # - on Windows 10: installs silently, checks the files (the exe, its licence notices and the
 #   guide), the Start-menu shortcuts to the program and to the guide beside it, and the
 #   uninstall entry, starts the installed program and checks its window, uninstalls silently,
@@ -38,6 +38,10 @@ guide_link='Velmorix — руководство.lnk'
 listing=$(unzip -l "$zip")
 grep ' Velmorix.exe$' <<<"$listing" >/dev/null || fail "Velmorix.exe is not in the zip"
 grep " $guide\$" <<<"$listing" >/dev/null || fail "the guide $guide is not in the zip"
+# The guide itself, not a manual page: byte-order mark and title on its first line.
+first_line=$(unzip -p "$zip" "$guide" | head -n1 | tr -d '\r')
+[ "$first_line" = $'\xEF\xBB\xBF'"Velmorix $version — руководство" ] ||
+  fail "the guide in the zip does not start with its title: $first_line"
 
 user_dir=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 app_data=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
