@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// What a field of the running program shows on the screen, from its pixels: the text from
+// its first character. The program's main window is photographed from outside; each named
+// field's inside is compared with its expected text drawn by Qt in the field's own font,
+// at the screen's pixel ratio, from the text's first ink on to where the field cuts it off.
+// Both are reduced to ink (how far a pixel is from the field's ground, 0 to 1), so that
+// the comparison holds in a light and a dark scheme alike.
+//
+//   shown_text_check WINDOW WORK_DIR FIELD=TEXT...      (WINDOW: the window's id)
+//
+// It waits until every named field shows some ink and two photographs in a row are alike,
+// then judges once. Prints one line per field; exit status 0 when all show their text from
+// the start. On a failure it leaves the photograph, each field's inside and the text as
+// drawn here (four times enlarged) in WORK_DIR.
+#include "main_window/form1.h"
+#include "shell/startup/fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A pixel counts as differing when its ink differs by more than this; the same fuzz as the
+// committed screenshot's.
+constexpr double kFuzz = 0.25;
+// Ink of at least this much marks where a text starts and ends.
+constexpr double kEdgeInk = 0.3;
+
+struct Expected {
+    QString field;
+    QString text;
+};
+
+// How far each pixel is from the ground, 0 (ground) to 1 (the farthest pixel found).
+class Ink {
+public:
+    explicit Ink(const QImage& image) : width_(image.width()), height_(image.height()) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                ++counts[rgb.pixel(x, y) & 0xffffff];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        values_.resize(std::size_t(width_) * std::size_t(height_));
+        int farthest = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                const int d = std::max({std::abs(qRed(p) - qRed(ground)),
+                                        std::abs(qGreen(p) - qGreen(ground)),
+                                        std::abs(qBlue(p) - qBlue(ground))});
+                values_[index(x, y)] = d;
+                farthest = std::max(farthest, d);
+            }
+        // A field with nothing in it differs from its ground by a shade at most.
+        contrast_ = farthest;
+        for (double& v : values_)
+            v = farthest > 0 ? v / farthest : 0.0;
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool hasText() const { return contrast_ >= 64; }
+    double at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width_ || y >= height_ ? 0.0 : values_[index(x, y)];
+    }
+    // The first and last column, and the first row, with ink of kEdgeInk or more.
+    std::optional<QRect> extent() const {
+        int left = width_, right = -1, top = height_, bottom = -1;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (at(x, y) >= kEdgeInk) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < 0)
+            return std::nullopt;
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+private:
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + x; }
+    int width_, height_;
+    int contrast_ = 0;
+    std::vector<double> values_;
+};
+
+// A field's place in the photograph, in device pixels, less its frame.
+QRect insideOf(const QLineEdit* field, qreal ratio) {
+    const QRect logical(field->mapTo(field->window(), QPoint(0, 0)), field->size());
+    const int left = int(std::lround(logical.left() * ratio));
+    const int top = int(std::lround(logical.top() * ratio));
+    const int right = int(std::lround((logical.left() + logical.width()) * ratio));
+    const int bottom = int(std::lround((logical.top() + logical.height()) * ratio));
+    const int frame = int(std::ceil(2 * ratio));
+    return QRect(QPoint(left + frame, top + frame), QPoint(right - 1 - frame, bottom - 1 - frame));
+}
+
+// The text drawn by Qt in the field's font and colours, its pen `shift` device pixels to
+// the right of a whole pixel (Qt may place a scaled field's text between pixels).
+QImage drawn(const QLineEdit* field, const QString& text, qreal ratio, QPointF shift) {
+    const QFontMetricsF metrics(field->font());
+    const QSizeF logical(metrics.horizontalAdvance(text) + 8, metrics.height() + 8);
+    QImage image((logical * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(field->palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setFont(field->font());
+    painter.setPen(field->palette().color(QPalette::Text));
+    painter.drawText(QPointF(4, 4 + metrics.ascent()) + shift / ratio, text);
+    painter.end();
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+struct Verdict {
+    bool ok = false;
+    int differing = std::numeric_limits<int>::max();
+    QString why;
+    QImage reference;
+};
+
+// The field's ink against the text's, placed where the field's text starts; the best of
+// a few placements a pixel's fraction apart.
+Verdict judge(const QImage& inside, const QLineEdit* field, const QString& text, qreal ratio) {
+    const Ink shown(inside);
+    const std::optional<QRect> seen = shown.extent();
+    Verdict verdict;
+    if (!seen) {
+        verdict.why = "the field shows no text";
+        return verdict;
+    }
+    // A field's text starts after its margin; the largest first ink from the inside's
+    // edge in Qt's styles is under 2.5 pixels of 96 dpi.
+    const int latestStart = int(std::ceil(3 * ratio));
+    // Where the field cuts a long text off, at its inside's right edge.
+    const int cutOff = shown.width() - 1 - int(std::ceil(2 * ratio));
+    bool toItsEnd = false;
+    for (const qreal sx : {0.0, 0.25, 0.5, 0.75})
+        for (const qreal sy : {0.0, 0.5}) {
+            QImage reference = drawn(field, text, ratio, QPointF(sx, sy));
+            const Ink expected(reference);
+            const std::optional<QRect> whole = expected.extent();
+            if (!whole)
+                continue;
+            for (int ox = -1; ox <= 1; ++ox)
+                for (int oy = -1; oy <= 1; ++oy) {
+                    const int dx = whole->left() - seen->left() + ox;
+                    const int dy = whole->top() - seen->top() + oy;
+                    int differing = 0;
+                    for (int y = 0; y < shown.height(); ++y)
+                        for (int x = std::max(0, seen->left() - 2); x <= seen->right(); ++x)
+                            if (std::abs(shown.at(x, y) - expected.at(x + dx, y + dy)) > kFuzz)
+                                ++differing;
+                    if (differing < verdict.differing) {
+                        verdict.differing = differing;
+                        verdict.reference = reference;
+                        // The whole text shown, or as much as the field has room for.
+                        toItsEnd = whole->right() - dx <= seen->right() + 1;
+                    }
+                }
+        }
+    // At most two pixels differ per character, for a renderer's rounding at the glyphs'
+    // edges; a character that is not the expected one differs in tens.
+    const int allowed = int(2 * text.size() * ratio * ratio);
+    if (seen->left() > latestStart)
+        verdict.why = QString("its text starts %1 pixels into the field").arg(seen->left());
+    else if (verdict.differing > allowed)
+        verdict.why = QString("%1 pixels differ from the text's start drawn in the field's "
+                              "font (at most %2 allowed)")
+                          .arg(verdict.differing)
+                          .arg(allowed);
+    else if (!toItsEnd && seen->right() < cutOff)
+        verdict.why = "it shows less of the text than it has room for";
+    verdict.ok = verdict.why.isEmpty();
+    return verdict;
+}
+
+QImage enlarged(const QImage& image) {
+    return image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+std::vector<Expected> expectations(const QStringList& arguments) {
+    std::vector<Expected> expected;
+    for (const QString& argument : arguments) {
+        const qsizetype equals = argument.indexOf('=');
+        if (equals <= 0)
+            return {};
+        expected.push_back({argument.left(equals), argument.mid(equals + 1)});
+    }
+    return expected;
+}
+
+int usage() {
+    std::fputs("usage: shown_text_check WINDOW WORK_DIR FIELD=TEXT...\n", stderr);
+    return 2;
+}
+
+// Photographs the window until every expected field shows ink and two photographs in a row
+// are alike (twenty seconds at most: a sanitized program on a loaded machine is slow).
+std::optional<QImage> photographAtRest(WId window, const std::vector<QRect>& insides) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QImage previous;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        const QImage photo = screen->grabWindow(window).toImage();
+        const bool inked = std::all_of(insides.begin(), insides.end(), [&](const QRect& r) {
+            return photo.rect().contains(r) && Ink(photo.copy(r)).hasText();
+        });
+        if (inked && photo == previous)
+            return photo;
+        previous = photo;
+        QThread::msleep(50);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    velmorix::installFontSubstitutes();
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() < 3)
+        return usage();
+
+    bool parsed = false;
+    const WId window = WId(arguments.front().toULongLong(&parsed, 0));
+    if (!parsed)
+        return usage();
+    arguments.removeFirst();
+    const QString work = arguments.takeFirst();
+    const std::vector<Expected> expected = expectations(arguments);
+    if (expected.empty())
+        return usage();
+
+    // The layout as the program builds it, for each field's place, font and colours.
+    velmorix::Form1 layout;
+    layout.ensurePolished();
+    const qreal ratio = layout.devicePixelRatioF();
+    std::vector<const QLineEdit*> fields;
+    std::vector<QRect> insides;
+    for (const Expected& e : expected) {
+        const auto* field = layout.findChild<QLineEdit*>(e.field);
+        if (field == nullptr) {
+            std::printf("FAIL: the layout has no field %s\n", qPrintable(e.field));
+            return 1;
+        }
+        fields.push_back(field);
+        insides.push_back(insideOf(field, ratio));
+    }
+
+    const std::optional<QImage> photo = photographAtRest(window, insides);
+    QDir().mkpath(work);
+    if (!photo) {
+        QGuiApplication::primaryScreen()->grabWindow(window).save(work + "/window.png");
+        std::printf("FAIL: the fields were not drawn to rest with text in each within twenty "
+                    "seconds; see %s/window.png\n",
+                    qPrintable(work));
+        return 1;
+    }
+    bool allOk = true;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QImage inside = photo->copy(insides[i]);
+        const Verdict verdict = judge(inside, fields[i], expected[i].text, ratio);
+        std::printf("%s: %s shows «%s» from its start at scale %g%s%s (%d pixels differ)\n",
+                    verdict.ok ? "ok  " : "FAIL", qPrintable(expected[i].field),
+                    qPrintable(expected[i].text), ratio, verdict.ok ? "" : ": ",
+                    qPrintable(verdict.why), verdict.differing);
+        if (!verdict.ok) {
+            allOk = false;
+            const QString name = work + "/" + expected[i].field;
+            enlarged(inside).save(name + "-shown.png");
+            if (!verdict.reference.isNull())
+                enlarged(verdict.reference).save(name + "-expected.png");
+        }
+    }
+    if (!allOk) {
+        photo->save(work + "/window.png");
+        std::printf("the photograph and each failed field (shown, expected; four times "
+                    "enlarged) are in %s\n",
+                    qPrintable(work));
+    }
+    std::fflush(stdout);
+    return allOk ? 0 : 1;
+}
