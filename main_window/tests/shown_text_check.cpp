@@ -10,8 +10,8 @@
 //
 // It waits until every named field shows some ink and two photographs in a row are alike,
 // then judges once. Prints one line per field; exit status 0 when all show their text from
-// the start. On a failure it leaves the photograph, each field's inside and the text as
-// drawn here (four times enlarged) in WORK_DIR.
+// the start. It leaves the photograph in WORK_DIR, and on a failure each failed field's
+// inside and the text as drawn here, four times enlarged.
 #include "main_window/form1.h"
 #include "shell/startup/fonts.h"
 
@@ -300,8 +300,8 @@ int main(int argc, char* argv[]) {
                 enlarged(verdict.reference).save(name + "-expected.png");
         }
     }
+    photo->save(work + "/window.png");
     if (!allOk) {
-        photo->save(work + "/window.png");
         std::printf("the photograph and each failed field (shown, expected; four times "
                     "enlarged) are in %s\n",
                     qPrintable(work));
