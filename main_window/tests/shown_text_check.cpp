@@ -6,7 +6,13 @@
 // Both are reduced to ink (how far a pixel is from the field's ground, 0 to 1), so that
 // the comparison holds in a light and a dark scheme alike.
 //
-//   shown_text_check WINDOW WORK_DIR FIELD=TEXT...      (WINDOW: the window's id)
+//   shown_text_check WINDOW WORK_DIR FIELD=TEXT...
+//       Linux: the program's window WINDOW (an X window id) is up, the coefficients typed
+//       and «Решить!» clicked (shown_text_test.sh does that).
+//   shown_text_check ROWS WORK_DIR EXE DPI
+//       Windows: for each row of the table ROWS (shown_text_rows.txt), starts EXE, types
+//       the coefficients and clicks «Решить!»; the screen at DPI (under Wine, LogPixels is
+//       set for the run and put back).
 //
 // It waits until every named field shows some ink and two photographs in a row are alike,
 // then judges once. Prints one line per field; exit status 0 when all show their text from
@@ -27,6 +33,12 @@
 #include <QScreen>
 #include <QThread>
 
+#ifdef _WIN32
+#include "probe.h"
+
+#include <QFile>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +53,11 @@ namespace {
 constexpr double kFuzz = 0.25;
 // Ink of at least this much marks where a text starts and ends.
 constexpr double kEdgeInk = 0.3;
+
+// Printed as UTF-8 on both systems (qPrintable gives Windows' ANSI code page).
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
 
 struct Expected {
     QString field;
@@ -216,7 +233,11 @@ std::vector<Expected> expectations(const QStringList& arguments) {
 }
 
 int usage() {
+#ifdef _WIN32
+    std::fputs("usage: shown_text_check ROWS WORK_DIR EXE DPI\n", stderr);
+#else
     std::fputs("usage: shown_text_check WINDOW WORK_DIR FIELD=TEXT...\n", stderr);
+#endif
     return 2;
 }
 
@@ -240,36 +261,18 @@ std::optional<QImage> photographAtRest(WId window, const std::vector<QRect>& ins
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    velmorix::installFontSubstitutes();
-    QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() < 3)
-        return usage();
-
-    bool parsed = false;
-    const WId window = WId(arguments.front().toULongLong(&parsed, 0));
-    if (!parsed)
-        return usage();
-    arguments.removeFirst();
-    const QString work = arguments.takeFirst();
-    const std::vector<Expected> expected = expectations(arguments);
-    if (expected.empty())
-        return usage();
-
-    // The layout as the program builds it, for each field's place, font and colours.
-    velmorix::Form1 layout;
-    layout.ensurePolished();
+// Photographs the program's window `window` and judges each expected field in it against
+// `layout`, the same window built here; one line for each. True when all pass.
+bool checkShown(WId window, const QString& work, const std::vector<Expected>& expected,
+                const velmorix::Form1& layout) {
     const qreal ratio = layout.devicePixelRatioF();
     std::vector<const QLineEdit*> fields;
     std::vector<QRect> insides;
     for (const Expected& e : expected) {
         const auto* field = layout.findChild<QLineEdit*>(e.field);
         if (field == nullptr) {
-            std::printf("FAIL: the layout has no field %s\n", qPrintable(e.field));
-            return 1;
+            std::printf("FAIL: the layout has no field %s\n", utf8(e.field).constData());
+            return false;
         }
         fields.push_back(field);
         insides.push_back(insideOf(field, ratio));
@@ -281,17 +284,17 @@ int main(int argc, char* argv[]) {
         QGuiApplication::primaryScreen()->grabWindow(window).save(work + "/window.png");
         std::printf("FAIL: the fields were not drawn to rest with text in each within twenty "
                     "seconds; see %s/window.png\n",
-                    qPrintable(work));
-        return 1;
+                    utf8(work).constData());
+        return false;
     }
     bool allOk = true;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const QImage inside = photo->copy(insides[i]);
         const Verdict verdict = judge(inside, fields[i], expected[i].text, ratio);
         std::printf("%s: %s shows «%s» from its start at scale %g%s%s (%d pixels differ)\n",
-                    verdict.ok ? "ok  " : "FAIL", qPrintable(expected[i].field),
-                    qPrintable(expected[i].text), ratio, verdict.ok ? "" : ": ",
-                    qPrintable(verdict.why), verdict.differing);
+                    verdict.ok ? "ok  " : "FAIL", utf8(expected[i].field).constData(),
+                    utf8(expected[i].text).constData(), ratio, verdict.ok ? "" : ": ",
+                    utf8(verdict.why).constData(), verdict.differing);
         if (!verdict.ok) {
             allOk = false;
             const QString name = work + "/" + expected[i].field;
@@ -301,11 +304,127 @@ int main(int argc, char* argv[]) {
         }
     }
     photo->save(work + "/window.png");
-    if (!allOk) {
+    if (!allOk)
         std::printf("the photograph and each failed field (shown, expected; four times "
                     "enlarged) are in %s\n",
-                    qPrintable(work));
-    }
+                    utf8(work).constData());
     std::fflush(stdout);
+    return allOk;
+}
+
+#ifdef _WIN32
+// One line of the table of equations (shown_text_rows.txt).
+struct Row {
+    QString name;
+    QString folder;
+    QStringList coefficients;
+    std::vector<Expected> expected;
+};
+
+std::optional<std::vector<Row>> readRows(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    std::vector<Row> rows;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList cells = line.split('|');
+        if (cells.size() != 6)
+            return std::nullopt;
+        // Blanks in the texts are written as _ in the table.
+        QStringList written;
+        for (const QString& one : cells[5].split(' '))
+            written << QString(one).replace('_', ' ');
+        rows.push_back({cells[0], cells[1], cells.mid(2, 3), expectations(written)});
+        if (rows.back().expected.empty())
+            return std::nullopt;
+    }
+    return rows;
+}
+
+// Types `text` into the field with layout rectangle (in twips) as a user does: a click into
+// it, then each character as Windows hands a key's character to the window.
+void typeInto(HWND main, const int (&field)[4], const QString& text) {
+    if (text.isEmpty())
+        return;
+    probe::clickControl(main, field[0], field[1], field[2], field[3]);
+    for (const QChar c : text)
+        PostMessageW(main, WM_CHAR, WPARAM(c.unicode()), 1);
+}
+
+// Each row in a Velmorix.exe of its own: coefficients typed, «Решить!» clicked, then the
+// About box opened and closed, so that every posted message before has been handled.
+int runRows(const QString& rowsFile, const QString& work, const QString& exe) {
+    const std::optional<std::vector<Row>> rows = readRows(rowsFile);
+    if (!rows) {
+        std::printf("FAIL: cannot read the table %s\n", utf8(rowsFile).constData());
+        return 1;
+    }
+    velmorix::Form1 layout;
+    layout.ensurePolished();
+    // The layout rectangles of a, b, c and «Решить!» (main_window/form1.ui), in twips.
+    constexpr int fieldA[4] = {1080, 960, 1095, 285};
+    constexpr int fieldB[4] = {1080, 1440, 1095, 285};
+    constexpr int fieldC[4] = {1080, 1920, 1095, 285};
+    bool allOk = true;
+    for (const Row& row : *rows) {
+        std::printf("— %s, %u dpi\n", utf8(row.name).constData(), probe::screenDpi());
+        probe::Program program(probe::windowsPath(exe.toUtf8().constData()));
+        HWND main =
+            program.started() ? probe::waitForWindow(program.id(), probe::kMainTitle) : nullptr;
+        if (main == nullptr) {
+            std::puts("FAIL: Velmorix.exe did not show its main window");
+            return 1;
+        }
+        typeInto(main, fieldA, row.coefficients[0]);
+        typeInto(main, fieldB, row.coefficients[1]);
+        typeInto(main, fieldC, row.coefficients[2]);
+        probe::clickControl(main, 240, 2880, 1335, 495); // Command1, «Решить!»
+        if (!probe::aboutBoxComesAndGoes(main, program.id())) {
+            std::puts("FAIL: the About box did not come and go after the Solve");
+            return 1;
+        }
+        allOk = checkShown(WId(main), work + "/" + row.folder, row.expected, layout) && allOk;
+        probe::clickExit(main);
+        program.finish();
+    }
     return allOk ? 0 : 1;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    velmorix::installFontSubstitutes();
+    QStringList arguments = QApplication::arguments().mid(1);
+#ifdef _WIN32
+    if (arguments.size() != 4)
+        return usage();
+    // Qt has made this process DPI aware by now.
+    if (const std::optional<int> elsewhere = probe::rerunUnlessAtDpi(arguments[3].toUInt()))
+        return *elsewhere;
+    // Paths as the build gives them, on Linux, reached through Wine's drive Z:.
+    const auto windowsPath = [](const QString& path) {
+        return QString::fromStdWString(probe::windowsPath(path.toUtf8().constData()));
+    };
+    return runRows(windowsPath(arguments[0]), windowsPath(arguments[1]), arguments[2]);
+#else
+    if (arguments.size() < 3)
+        return usage();
+    bool parsed = false;
+    const WId window = WId(arguments.front().toULongLong(&parsed, 0));
+    if (!parsed)
+        return usage();
+    arguments.removeFirst();
+    const QString work = arguments.takeFirst();
+    const std::vector<Expected> expected = expectations(arguments);
+    if (expected.empty())
+        return usage();
+    // The layout as the program builds it, for each field's place, font and colours.
+    velmorix::Form1 layout;
+    layout.ensurePolished();
+    return checkShown(window, work, expected, layout) ? 0 : 1;
+#endif
 }

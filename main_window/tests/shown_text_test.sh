@@ -12,15 +12,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=shell/tests/virtual_screen.sh
 source "$root/shell/tests/virtual_screen.sh"
 
-# name | folder | a | b | c | the fields written and their texts
-rows=(
-  "x² − 2x − 1|two-roots|1|-2|-1|x1=2,4142135623731 x2=-0,414213562373095"
-  "9x² − 6x + 1|double-root|9|-6|1|x1=0,333333333333333 x2=0,333333333333333"
-  "x² − 5|no-b|1||-5|x1=2,23606797749979 x2=-2,23606797749979"
-  "3x + 1|linear|0|3|1|x1=-0,333333333333333 x2=Один_корень"
-  "x² + 1|no-roots|1|0|1|x1=Нет_корней x2=Нет_корней"
-  "nothing typed|prompts||||a=Введите_а b=Введите_b"
-)
+# The table of equations, one a line (also read by the Windows run of shown_text_check).
+mapfile -t rows < <(grep -v '^#' "$(dirname "$0")/shown_text_rows.txt")
 # The centres of a, b, c and «Решить!» in the layout (main_window/form1.ui), at scale 1.
 field_a=(108 73) field_b=(108 105) field_c=(108 137) solve=(60 208)
 title='Решение квадратных уравнений'
