@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What a field of the running program shows on the screen, from its pixels: the text from
 // its first character. The program's main window is photographed from outside; each named
-// field's inside is compared with its expected text drawn by Qt in the field's own font,
-// at the screen's pixel ratio, from the text's first ink on to where the field cuts it off.
-// Both are reduced to ink (how far a pixel is from the field's ground, 0 to 1), so that
-// the comparison holds in a light and a dark scheme alike.
+// field's inside is compared with the same field of the layout, built here, drawn by Qt
+// at the screen's pixel ratio with the longest start of its expected text that fits it
+// whole (a text that fits is shown from its start, wherever the cursor is). Both are
+// reduced to ink (how far a pixel is from the field's ground, 0 to 1), so that the
+// comparison holds in a light and a dark scheme alike.
 //
 //   shown_text_check WINDOW WORK_DIR FIELD=TEXT...
 //       Linux: the program's window WINDOW (an X window id) is up, the coefficients typed
@@ -17,7 +18,7 @@
 // It waits until every named field shows some ink and two photographs in a row are alike,
 // then judges once. Prints one line per field; exit status 0 when all show their text from
 // the start. It leaves the photograph in WORK_DIR, and on a failure each failed field's
-// inside and the text as drawn here, four times enlarged.
+// inside and the field as drawn here, four times enlarged.
 #include "main_window/form1.h"
 #include "shell/startup/fonts.h"
 
@@ -28,9 +29,10 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QThread>
 
 #ifdef _WIN32
@@ -51,7 +53,7 @@ namespace {
 // A pixel counts as differing when its ink differs by more than this; the same fuzz as the
 // committed screenshot's.
 constexpr double kFuzz = 0.25;
-// Ink of at least this much marks where a text starts and ends.
+// Ink of at least this much marks where a text ends.
 constexpr double kEdgeInk = 0.3;
 
 // Printed as UTF-8 on both systems (qPrintable gives Windows' ANSI code page).
@@ -126,7 +128,8 @@ private:
     std::vector<double> values_;
 };
 
-// A field's place in the photograph, in device pixels, less its frame.
+// A field's inside, less its frame, in device pixels: in the photograph of its window
+// and, moved by `fieldOrigin`, in a picture of the field alone.
 QRect insideOf(const QLineEdit* field, qreal ratio) {
     const QRect logical(field->mapTo(field->window(), QPoint(0, 0)), field->size());
     const int left = int(std::lround(logical.left() * ratio));
@@ -137,82 +140,64 @@ QRect insideOf(const QLineEdit* field, qreal ratio) {
     return QRect(QPoint(left + frame, top + frame), QPoint(right - 1 - frame, bottom - 1 - frame));
 }
 
-// The text drawn by Qt in the field's font and colours, its pen `shift` device pixels to
-// the right of a whole pixel (Qt may place a scaled field's text between pixels).
-QImage drawn(const QLineEdit* field, const QString& text, qreal ratio, QPointF shift) {
+QPoint fieldOrigin(const QLineEdit* field, qreal ratio) {
+    const QPoint at = field->mapTo(field->window(), QPoint(0, 0));
+    return QPoint(int(std::lround(at.x() * ratio)), int(std::lround(at.y() * ratio)));
+}
+
+// The longest start of `text` that the field shows whole, less one character for safety:
+// a text that fits is shown from its first character wherever the cursor stands, so
+// no scrolling of the field's own comes into the picture of it.
+QString fittingStart(const QLineEdit* field, const QString& text) {
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    // Qt's line edits keep 2 pixels of margin on either side, and room for the cursor.
+    const qreal room = field->width() - 2 * frame - 2 * 2 - 1;
     const QFontMetricsF metrics(field->font());
-    const QSizeF logical(metrics.horizontalAdvance(text) + 8, metrics.height() + 8);
-    QImage image((logical * ratio).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(field->palette().color(QPalette::Base));
-    QPainter painter(&image);
-    painter.setFont(field->font());
-    painter.setPen(field->palette().color(QPalette::Text));
-    painter.drawText(QPointF(4, 4 + metrics.ascent()) + shift / ratio, text);
-    painter.end();
-    image.setDevicePixelRatio(1);
-    return image;
+    qsizetype length = text.size();
+    while (length > 0 && metrics.horizontalAdvance(text.left(length)) > room)
+        --length;
+    return length == text.size() ? text : text.left(std::max<qsizetype>(0, length - 1));
 }
 
 struct Verdict {
     bool ok = false;
-    int differing = std::numeric_limits<int>::max();
+    int differing = 0;
     QString why;
-    QImage reference;
+    QImage expected;
 };
 
-// The field's ink against the text's, placed where the field's text starts; the best of
-// a few placements a pixel's fraction apart.
-Verdict judge(const QImage& inside, const QLineEdit* field, const QString& text, qreal ratio) {
-    const Ink shown(inside);
-    const std::optional<QRect> seen = shown.extent();
+// The field's inside on the screen against the layout's own field showing the start of
+// the text that fits it, drawn here by Qt in the same font, frame and pixel ratio: alike
+// pixel for pixel as far as that start's ink reaches.
+Verdict judge(const QImage& inside, QLineEdit* field, const QString& text, qreal ratio) {
     Verdict verdict;
-    if (!seen) {
-        verdict.why = "the field shows no text";
+    const QString start = fittingStart(field, text);
+    field->setText(start);
+    verdict.expected =
+        field->grab().toImage().copy(insideOf(field, ratio).translated(-fieldOrigin(field, ratio)));
+    const Ink shown(inside);
+    const Ink expected(verdict.expected);
+    const std::optional<QRect> seen = shown.extent();
+    const std::optional<QRect> wanted = expected.extent();
+    if (!seen || !wanted) {
+        verdict.why = !seen ? "the field shows no text" : "no start of the text fits the field";
         return verdict;
     }
-    // A field's text starts after its margin; the largest first ink from the inside's
-    // edge in Qt's styles is under 2.5 pixels of 96 dpi.
-    const int latestStart = int(std::ceil(3 * ratio));
-    // Where the field cuts a long text off, at its inside's right edge.
-    const int cutOff = shown.width() - 1 - int(std::ceil(2 * ratio));
-    bool toItsEnd = false;
-    for (const qreal sx : {0.0, 0.25, 0.5, 0.75})
-        for (const qreal sy : {0.0, 0.5}) {
-            QImage reference = drawn(field, text, ratio, QPointF(sx, sy));
-            const Ink expected(reference);
-            const std::optional<QRect> whole = expected.extent();
-            if (!whole)
-                continue;
-            for (int ox = -1; ox <= 1; ++ox)
-                for (int oy = -1; oy <= 1; ++oy) {
-                    const int dx = whole->left() - seen->left() + ox;
-                    const int dy = whole->top() - seen->top() + oy;
-                    int differing = 0;
-                    for (int y = 0; y < shown.height(); ++y)
-                        for (int x = std::max(0, seen->left() - 2); x <= seen->right(); ++x)
-                            if (std::abs(shown.at(x, y) - expected.at(x + dx, y + dy)) > kFuzz)
-                                ++differing;
-                    if (differing < verdict.differing) {
-                        verdict.differing = differing;
-                        verdict.reference = reference;
-                        // The whole text shown, or as much as the field has room for.
-                        toItsEnd = whole->right() - dx <= seen->right() + 1;
-                    }
-                }
-        }
-    // At most two pixels differ per character, for a renderer's rounding at the glyphs'
-    // edges; a character that is not the expected one differs in tens.
-    const int allowed = int(2 * text.size() * ratio * ratio);
-    if (seen->left() > latestStart)
-        verdict.why = QString("its text starts %1 pixels into the field").arg(seen->left());
-    else if (verdict.differing > allowed)
-        verdict.why = QString("%1 pixels differ from the text's start drawn in the field's "
-                              "font (at most %2 allowed)")
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x <= wanted->right(); ++x)
+            if (std::abs(shown.at(x, y) - expected.at(x, y)) > kFuzz)
+                ++verdict.differing;
+    // A renderer's rounding at a glyph's edge; a character other than the expected one, or
+    // the same one moved by a pixel, differs in tens.
+    const int allowed = int(std::ceil(4 * ratio * ratio));
+    if (verdict.differing > allowed)
+        verdict.why = QString("%1 pixels differ from «%2», the start of the text that fits, "
+                              "drawn by Qt in the field (at most %3 allowed)")
                           .arg(verdict.differing)
+                          .arg(start)
                           .arg(allowed);
-    else if (!toItsEnd && seen->right() < cutOff)
-        verdict.why = "it shows less of the text than it has room for";
     verdict.ok = verdict.why.isEmpty();
     return verdict;
 }
@@ -266,10 +251,10 @@ std::optional<QImage> photographAtRest(WId window, const std::vector<QRect>& ins
 bool checkShown(WId window, const QString& work, const std::vector<Expected>& expected,
                 const velmorix::Form1& layout) {
     const qreal ratio = layout.devicePixelRatioF();
-    std::vector<const QLineEdit*> fields;
+    std::vector<QLineEdit*> fields;
     std::vector<QRect> insides;
     for (const Expected& e : expected) {
-        const auto* field = layout.findChild<QLineEdit*>(e.field);
+        auto* field = layout.findChild<QLineEdit*>(e.field);
         if (field == nullptr) {
             std::printf("FAIL: the layout has no field %s\n", utf8(e.field).constData());
             return false;
@@ -299,8 +284,8 @@ bool checkShown(WId window, const QString& work, const std::vector<Expected>& ex
             allOk = false;
             const QString name = work + "/" + expected[i].field;
             enlarged(inside).save(name + "-shown.png");
-            if (!verdict.reference.isNull())
-                enlarged(verdict.reference).save(name + "-expected.png");
+            if (!verdict.expected.isNull())
+                enlarged(verdict.expected).save(name + "-expected.png");
         }
     }
     photo->save(work + "/window.png");
