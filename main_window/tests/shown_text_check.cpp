@@ -21,6 +21,7 @@
 // inside and the field as drawn here, four times enlarged.
 #include "main_window/form1.h"
 #include "shell/startup/fonts.h"
+#include "shell/startup/session_bus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -381,6 +382,8 @@ int runRows(const QString& rowsFile, const QString& work, const QString& exe) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // As the program does: no bus daemon autolaunched on a virtual screen without one.
+    velmorix::skipSessionBusAutolaunch();
     QApplication app(argc, argv);
     velmorix::installFontSubstitutes();
     QStringList arguments = QApplication::arguments().mid(1);
