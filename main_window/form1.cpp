@@ -28,9 +28,14 @@ void setPointSize(QWidget* widget, qreal points) {
     widget->setFont(font);
 }
 
+// A field the program fills shows its text from the first character, the cursor at its
+// start: a long root keeps its sign and whole part in view. (QLineEdit leaves the cursor at
+// the end and scrolls to it.)
 void write(QLineEdit* field, const std::optional<std::string>& text) {
-    if (text)
+    if (text) {
         field->setText(QString::fromStdString(*text));
+        field->setCursorPosition(0);
+    }
 }
 
 } // namespace

@@ -197,6 +197,67 @@ private slots:
         QVERIFY(watcher.seen().empty());
     }
 
+    // What the user types stays theirs after a Solve has written the fields (with the cursor
+    // at their start): a field reached by Tab has its text selected and typing replaces it,
+    // End then typing appends, and after Clear a click and typing fill an empty field. The
+    // cursor follows what is typed.
+    void typingAfterSolve_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("reach"); // "tab", "end" or "clear"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Tab into x1: typing replaces the root") << "x1"
+                                                               << "tab"
+                                                               << "7"
+                                                               << "7";
+        QTest::newRow("Tab into b: typing replaces the coefficient") << "b"
+                                                                     << "tab"
+                                                                     << "-4"
+                                                                     << "-4";
+        QTest::newRow("End in x2: typing appends") << "x2"
+                                                   << "end"
+                                                   << "12"
+                                                   << "-0,41421356237309512";
+        QTest::newRow("Clear, then a click into a: typing fills it") << "a"
+                                                                     << "clear"
+                                                                     << "12"
+                                                                     << "12";
+        QTest::newRow("Clear, then a long coefficient into c") << "c"
+                                                               << "clear"
+                                                               << "-1234567890,123456789"
+                                                               << "-1234567890,123456789";
+    }
+
+    void typingAfterSolve() {
+        QFETCH(QString, field);
+        QFETCH(QString, reach);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        type({"1", "-2", "-1", "", ""});
+        pressButton("Command1", Press::Click);
+        QCOMPARE(texts(), (QStringList{"1", "-2", "-1", "2,4142135623731", "-0,414213562373095"}));
+        auto* target = form->findChild<QLineEdit*>(field);
+        if (reach == "tab") {
+            QWidget* previous = target->previousInFocusChain();
+            while (!(previous->focusPolicy() & Qt::TabFocus))
+                previous = previous->previousInFocusChain();
+            previous->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(previous, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), target);
+        } else if (reach == "end") {
+            QTest::mouseClick(target, Qt::LeftButton);
+            QTest::keyClick(target, Qt::Key_End);
+        } else {
+            pressButton("Command4", Press::Click);
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+
+        typeText(target, typed);
+
+        QCOMPARE(target->text(), after);
+        QCOMPARE(target->cursorPosition(), after.size());
+    }
+
     void enterAndEscDoNothing_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,66 @@ inline std::wstring windowsPath(const char* path) {
         if (c == L'/')
             c = L'\\';
     return wide;
+}
+
+// Runs this check again in a process of its own at `dpi`, with Wine's LogPixels set to
+// it, which each new Wine process reads as the screen's DPI; then puts the value back.
+inline int rerunAtDpi(unsigned dpi) {
+    const wchar_t* key = L"Control Panel\\Desktop";
+    HKEY desktop = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                        nullptr, &desktop, nullptr) != ERROR_SUCCESS) {
+        std::puts("FAIL: cannot open HKCU\\Control Panel\\Desktop");
+        return 1;
+    }
+    DWORD before = 0, size = sizeof before, type = 0;
+    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, &type,
+                                      reinterpret_cast<BYTE*>(&before), &size) == ERROR_SUCCESS &&
+                     type == REG_DWORD;
+    const DWORD wanted = dpi;
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wanted),
+                   sizeof wanted);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring line = GetCommandLineW();
+    DWORD code = 1;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    } else {
+        std::puts("FAIL: cannot start the check again");
+    }
+    if (had)
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
+                       sizeof before);
+    else
+        RegDeleteValueW(desktop, L"LogPixels");
+    RegCloseKey(desktop);
+    return int(code);
+}
+
+// Where the screen is not at `dpi`: under Wine, the exit code of this check run again at
+// it; elsewhere 77, a skip. Nothing where the screen is at `dpi` already. Call it once the
+// process is DPI aware.
+inline std::optional<int> rerunUnlessAtDpi(unsigned dpi) {
+    if (GetDpiForSystem() == dpi)
+        return std::nullopt;
+    if (!underWine()) {
+        std::puts("skipped: the screen's DPI is set through Wine's LogPixels");
+        return 77;
+    }
+    if (GetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", nullptr, 0) != 0) {
+        std::printf("FAIL: Wine did not take LogPixels %u, the screen has %u dpi\n", dpi,
+                    GetDpiForSystem());
+        return 1;
+    }
+    SetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", L"1");
+    return rerunAtDpi(dpi);
 }
 
 // The main window's title and the buttons the checks press, from its layout.

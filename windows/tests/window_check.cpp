@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,47 +100,6 @@ void checkTaskbar(probe::Checks& checks, HWND taskbar, DWORD processId, const ch
         DestroyWindow(plain);
 }
 
-// Runs this check again in a process of its own at `dpi`, with Wine's LogPixels set to
-// it, which each new Wine process reads as the screen's DPI; then puts the value back.
-int rerunAtDpi(unsigned dpi) {
-    const wchar_t* key = L"Control Panel\\Desktop";
-    HKEY desktop = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                        nullptr, &desktop, nullptr) != ERROR_SUCCESS) {
-        std::puts("FAIL: cannot open HKCU\\Control Panel\\Desktop");
-        return 1;
-    }
-    DWORD before = 0, size = sizeof before, type = 0;
-    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, &type,
-                                      reinterpret_cast<BYTE*>(&before), &size) == ERROR_SUCCESS &&
-                     type == REG_DWORD;
-    const DWORD wanted = dpi;
-    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wanted),
-                   sizeof wanted);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring line = GetCommandLineW();
-    DWORD code = 1;
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    } else {
-        std::puts("FAIL: cannot start the check again");
-    }
-    if (had)
-        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
-                       sizeof before);
-    else
-        RegDeleteValueW(desktop, L"LogPixels");
-    RegCloseKey(desktop);
-    return int(code);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,19 +109,9 @@ int main(int argc, char** argv) {
     }
     const unsigned dpi = argc == 3 ? unsigned(std::atoi(argv[2])) : 96;
     probe::beDpiAware();
-    if (argc == 3 && GetDpiForSystem() != dpi) {
-        if (!probe::underWine()) {
-            std::puts("skipped: the screen's DPI is set through Wine's LogPixels");
-            return 77;
-        }
-        if (GetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", nullptr, 0) != 0) {
-            std::printf("FAIL: Wine did not take LogPixels %u, the screen has %u dpi\n", dpi,
-                        GetDpiForSystem());
-            return 1;
-        }
-        SetEnvironmentVariableW(L"VELMORIX_DPI_RERUN", L"1");
-        return rerunAtDpi(dpi);
-    }
+    if (argc == 3)
+        if (const std::optional<int> elsewhere = probe::rerunUnlessAtDpi(dpi))
+            return *elsewhere;
 
     probe::Checks checks;
     // The starter asks for a place, as a shortcut or a launcher may; Windows gives it to
