@@ -12,7 +12,8 @@
 # It refuses a tree with uncommitted changes, a version whose tag vVERSION names another
 # commit, and a tree whose NEWS.md begins with "Unreleased" (pass --snapshot to make packages
 # of such a tree anyway: they are named VERSION+snapshot). CMake checks that NEWS.md's newest
-# heading names the version and day of CMakeLists.txt (cmake/VelmorixVersion.cmake).
+# heading names the version and day of CMakeLists.txt (cmake/VelmorixVersion.cmake). What
+# the builds need is installed first (scripts/deps.sh).
 #
 # Usage: scripts/release.sh [--snapshot] [--deb-only]
 #   --deb-only  the Debian package alone, beside what dist/ holds of the same version: for
@@ -44,6 +45,9 @@ if [ -n "$(git status --porcelain)" ]; then
   refuse "the tree has changes that are not committed (above); a release is made of a commit"
 fi
 commit=$(git rev-parse HEAD)
+# What the builds need; the first time on a machine, the Windows libraries are built too.
+bash scripts/deps.sh run >&2
+[ "$windows" = 0 ] || bash scripts/deps.sh windows >&2
 
 # The version as CMake decides it, read from a configure of the solver alone (no Qt needed).
 rm -rf "$work"
