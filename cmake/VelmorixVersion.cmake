@@ -47,6 +47,14 @@ function(velmorix_package_version news version release_date out_version out_snap
   endif()
 endfunction()
 
+# Run as a script (cmake -DNEWS=... -DVERSION=... -DDATE=... -P), it prints the decision;
+# its test does so.
+if(CMAKE_SCRIPT_MODE_FILE)
+  velmorix_package_version("${NEWS}" "${VERSION}" "${DATE}" package_version snapshot)
+  message("${package_version} ${snapshot}")
+  return()
+endif()
+
 velmorix_package_version("${PROJECT_SOURCE_DIR}/NEWS.md" ${PROJECT_VERSION}
   ${VELMORIX_RELEASE_DATE} VELMORIX_PACKAGE_VERSION VELMORIX_SNAPSHOT)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md")
