@@ -15,18 +15,20 @@
 # heading names the version and day of CMakeLists.txt (cmake/VelmorixVersion.cmake). What
 # the builds need is installed first (scripts/deps.sh).
 #
-# Usage: scripts/release.sh [--snapshot] [--deb-only]
+# Usage: scripts/release.sh [--snapshot] [--deb-only] [--check]
 #   --deb-only  the Debian package alone, beside what dist/ holds of the same version: for
 #               the second Debian release, whose .deb is built on that release
+#   --check     only the checks: says what it would make, installs and builds nothing
 # Files of other versions in dist/ are removed. The build folders stay in build/release/.
 set -euo pipefail
 repository=$(cd "$(dirname "$0")/.." && pwd)
-snapshot_allowed=0 windows=1
+snapshot_allowed=0 windows=1 check_only=0
 for argument in "$@"; do
   case $argument in
     --snapshot) snapshot_allowed=1 ;;
     --deb-only) windows=0 ;;
-    *) echo "usage: $0 [--snapshot] [--deb-only]" >&2; exit 2 ;;
+    --check) check_only=1 ;;
+    *) echo "usage: $0 [--snapshot] [--deb-only] [--check]" >&2; exit 2 ;;
   esac
 done
 jobs=${RELEASE_JOBS:-$(nproc)}
@@ -46,8 +48,10 @@ if [ -n "$(git status --porcelain)" ]; then
 fi
 commit=$(git rev-parse HEAD)
 # What the builds need; the first time on a machine, the Windows libraries are built too.
-bash scripts/deps.sh run >&2
-[ "$windows" = 0 ] || bash scripts/deps.sh windows >&2
+if [ "$check_only" = 0 ]; then
+  bash scripts/deps.sh run >&2
+  [ "$windows" = 0 ] || bash scripts/deps.sh windows >&2
+fi
 
 # The version as CMake decides it, read from a configure of the solver alone (no Qt needed).
 rm -rf "$work"
@@ -81,6 +85,11 @@ export SOURCE_DATE_EPOCH=$epoch
 debian=$(. /etc/os-release && echo "${VERSION_ID:-}")
 [[ $debian =~ ^[0-9]+$ ]] || refuse "this is not a Debian release with a number (/etc/os-release)"
 echo "Release $package_version of commit $commit, on Debian $debian, time stamp $epoch ($(date -u -d "@$epoch" +%F))"
+if [ "$check_only" = 1 ]; then
+  echo "  would make velmorix-$package_version.tar.gz, velmorix_${package_version}_debian${debian}_$(dpkg --print-architecture).deb$(
+    [ "$windows" = 0 ] || echo ", Velmorix-$package_version-win64.exe, .zip, .msi") and SHA256SUMS"
+  exit 0
+fi
 
 # dist/ keeps only this version's files; those made here are made again.
 mkdir -p "$dist"
