@@ -106,9 +106,10 @@ earlier_tarball=''
 mkdir -p "$work/archive"
 git archive --format=tar --prefix="$name/" "$commit" | tar -x -C "$work/archive"
 tar -C "$work/archive" --sort=name --format=gnu --mtime="@$epoch" --owner=0 --group=0 \
-  --numeric-owner --mode='u+rwX,go+rX,go-w' -cf - "$name" | gzip -9n >"$tarball"
-[ -z "$earlier_tarball" ] || [ "$earlier_tarball" = "$(sha256sum <"$tarball")" ] ||
-  refuse "$tarball, made again here, differs from the one dist/ held: is dist/ of another commit?"
+  --numeric-owner --mode='u+rwX,go+rX,go-w' -cf - "$name" | gzip -9n >"$work/$name.tar.gz"
+[ -z "$earlier_tarball" ] || [ "$earlier_tarball" = "$(sha256sum <"$work/$name.tar.gz")" ] ||
+  refuse "$work/$name.tar.gz, made here, differs from $tarball: is dist/ of another commit?"
+cp "$work/$name.tar.gz" "$tarball"
 echo "  $tarball"
 
 # The packages, from the tarball.
