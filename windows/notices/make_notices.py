@@ -134,16 +134,6 @@ class CopyrightFile:
         return self.licences.get(name.lower())
 
 
-def licence_names(expression):
-    """The single licences of a Debian licence expression ("LGPL-3 or GPL-2 with X exception")."""
-    names = []
-    for part in re.split(r"\s+(?:or|and)\s+|,\s*", expression):
-        part = part.strip().strip("()")
-        if part:
-            names.append(part)
-    return names
-
-
 def gnu_text_for(name):
     """The file of the GNU licence text a licence name refers to, if it is one of them."""
     match = re.match(r"^(L?GPL)-?(\d(?:\.\d)?)", name.replace("-only", "").replace("-or-later", "+"), re.I)
