@@ -52,7 +52,18 @@ function(velmorix_delay_load target)
     execute_process(COMMAND ${VELMORIX_DLLTOOL} --input-def ${name}.def --dllname ${dll}
       --output-delaylib lib${name}.a WORKING_DIRECTORY "${folder}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
-  target_link_directories(${target} BEFORE PRIVATE "${folder}")
+  # GNU ld orders the import tables of the archives it links by their paths: an absolute
+  # path would put these before MinGW's own (/usr/...) under /tmp and after them under
+  # /work, so the exe's bytes would follow where the build folder lies. A path relative to
+  # where the link runs keeps one order everywhere; as a plain -L it also comes before the
+  # compiler's own library folders.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(link_dir "${CMAKE_BINARY_DIR}")
+  else()
+    get_target_property(link_dir ${target} BINARY_DIR)
+  endif()
+  file(RELATIVE_PATH relative "${link_dir}" "${folder}")
+  target_link_options(${target} BEFORE PRIVATE "-L${relative}")
   # The helper that binds a delay-loaded function on its first call, routed through one that
   # first makes the slots it writes writable (shell/startup/delay_load_binding_win.cpp).
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/shell/startup/delay_load_binding_win.cpp)

@@ -28,7 +28,9 @@ string(JOIN "\n" texts
 file(CONFIGURE OUTPUT ${VELMORIX_MSI_DIR}/texts.tsv CONTENT "${texts}")
 
 set(VELMORIX_MSI_BUILDER ${CMAKE_CURRENT_LIST_DIR}/build_msi.sh)
-set(VELMORIX_MSI_FILE ${PROJECT_BINARY_DIR}/packages/Velmorix-${PROJECT_VERSION}-win64.msi)
+# Its name carries the package version (cmake/VelmorixVersion.cmake); inside, Windows
+# Installer takes only numbers.
+set(VELMORIX_MSI_FILE ${PROJECT_BINARY_DIR}/packages/Velmorix-${VELMORIX_PACKAGE_VERSION}-win64.msi)
 add_custom_target(velmorix_msi
   COMMAND bash ${VELMORIX_MSI_BUILDER} ${VELMORIX_MSI_DIR}/velmorix.wxs ${VELMORIX_MSI_DIR}/texts.tsv
     ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} $<TARGET_FILE_NAME:velmorix> ${VELMORIX_MSI_FILE}

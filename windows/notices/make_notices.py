@@ -8,7 +8,13 @@ scripts/windows-toolchain.sh say from which pinned Debian source package each ar
 built, and keep that package's debian/copyright and, for Qt, its qt_attribution.json files
 with the licence texts they name; the MinGW archives belong to Debian packages of the
 build machine, whose copyright files dpkg knows. Nothing here names a library by hand
-except how the MinGW archives group into the run time, winpthreads and GCC's libraries.
+except the names a reader knows the pinned source packages by (NAMES) and how the MinGW
+archives group into the run time, winpthreads and GCC's libraries.
+
+The notice is for a reader, not a lawyer's diff: each library once under its own name, with
+what it does, its version, licence, holders and exact source; the licence texts at the end,
+each once (the GNU ones are files beside it); no file lists, no Debian paths, and no
+documentation licences, since no documentation of the libraries is shipped.
 
 Usage: make_notices.py --map velmorix.map --prefix 'A;B;C' --lock windows-toolchain.lock
          --license LICENSE --common-licenses /usr/share/common-licenses --texts LGPL-3,GPL-2,GPL-3
@@ -23,6 +29,7 @@ import posixpath
 import re
 import subprocess
 import sys
+import textwrap
 from pathlib import Path
 
 NOTICE_FILE = "THIRD-PARTY-NOTICES.txt"
@@ -125,16 +132,6 @@ class CopyrightFile:
 
     def licence_text(self, name):
         return self.licences.get(name.lower())
-
-
-def licence_names(expression):
-    """The single licences of a Debian licence expression ("LGPL-3 or GPL-2 with X exception")."""
-    names = []
-    for part in re.split(r"\s+(?:or|and)\s+|,\s*", expression):
-        part = part.strip().strip("()")
-        if part:
-            names.append(part)
-    return names
 
 
 def gnu_text_for(name):
@@ -286,6 +283,10 @@ class QtParts:
         own = [stem + s for s in (".c", ".cc", ".cpp", ".m", ".mm") if stem + s in self.file_set]
         return not own or any(f in self.linked for f in own)
 
+    def holder_free_text(self, licence_id):
+        path = self.source.notices / "LICENSES" / f"{licence_id}.txt"
+        return path.read_text(errors="replace") if licence_id in HOLDER_FREE and path.is_file() else None
+
     def licence_files(self, entry):
         names = entry.get("LicenseFiles") or entry.get("LicenseFile") or []
         if isinstance(names, str):
@@ -338,11 +339,56 @@ def runtime_group(archive):
 
 # --- Writing.
 
+# What a reader knows each pinned source package by, and what it does in the program. A
+# library linked in that is not named here stops the build, so none ships unnamed.
+NAMES = {
+    "gmp": ("GNU MP (GMP)", "the GNU Multiple Precision Arithmetic Library: exact arithmetic "
+            "on integers and fractions of any size"),
+    "mpfr4": ("GNU MPFR", "the GNU Multiple Precision Floating-Point Reliable Library: "
+              "correctly rounded floating-point arithmetic"),
+    "qt6-base": ("Qt", "Qt Base (Core, Gui, Widgets and the Windows plugins): the windows, "
+                 "buttons and text fields, and how they are drawn"),
+}
+WIDTH = 92
+# Licences whose texts name no holder: one text serves every part under them (Qt keeps
+# them in its LICENSES folder).
+HOLDER_FREE = ("CC0-1.0", "Apache-2.0")
+
+
+def upstream(version):
+    """A Debian version without its epoch and Debian revision."""
+    return re.sub(r"^\d+:", "", version).rsplit("-", 1)[0].split("+dfsg")[0]
+
+
+def holders_of(copyright_lines):
+    """The holders named in copyright lines, without their years, each once."""
+    found, seen = [], set()
+    for line in copyright_lines:
+        line = line.strip()
+        line = re.sub(r"^(copyright\s*)?(\(c\)|©)?\s*", "", line, flags=re.I)
+        line = re.sub(r"^[\d\s,\-–]+(?=\D)", "", line).strip(" ,")
+        line = re.sub(r"^by\s+", "", line)
+        key = line.lower().rstrip(".")
+        if line and key not in seen and key not in ("-", "public-domain"):
+            seen.add(key)
+            found.append(line)
+    return found
+
+
+def gnu_words(name):
+    """'LGPL-3+' in words, with the file beside the notice that holds its text."""
+    key = gnu_text_for(name)
+    match = re.match(r"^(L?GPL)-?\d(?:\.\d)?(\+|-or-later|-only)?(.*)$", name, re.I)
+    later = " or later" if match[2] in ("+", "-or-later") else ""
+    words = "GNU Lesser General Public License" if match[1].upper() == "LGPL" else "GNU General Public License"
+    number = key.split("-")[1]
+    return f"{words}, version {number}{later} ({key}.txt){match[3]}"
+
 
 class Notice:
     def __init__(self):
         self.lines = []
-        self.licences = {}  # licence name -> text, for the texts at the end
+        self.texts = {}  # licence text, blanks aside -> [number, licence name, [users], text]
         self.gnu = set()
 
     def add(self, text=""):
@@ -353,39 +399,71 @@ class Notice:
         self.add(text)
         self.add(underline * len(text))
 
-    def field(self, name, value):
-        if isinstance(value, list):
-            value = "\n".join(str(item) for item in value)
-        value_lines = str(value).strip("\n").split("\n")
-        self.add(f"  {name}: {value_lines[0]}")
-        for line in value_lines[1:]:
-            self.add(f"      {line.strip()}")
+    def field(self, name, value, indent="  "):
+        """NAME: VALUE, wrapped, the further lines under the value."""
+        lead = f"{indent}{name + ':':<11}"
+        for n, paragraph in enumerate(str(value).strip("\n").split("\n")):
+            wrapped = textwrap.wrap(paragraph, WIDTH - len(lead), break_long_words=False,
+                                    break_on_hyphens=False) or [""]
+            for m, line in enumerate(wrapped):
+                self.add((lead if n == 0 and m == 0 else " " * len(lead)) + line)
 
-    def note_licence(self, expression, copyright_file=None):
-        for name in licence_names(expression):
+    def text_ref(self, name, text, user):
+        """The number of a licence text at the end of the notice, each text there once."""
+        text = self.without_gnu_texts(text.strip("\n"))
+        key = " ".join(text.split())
+        entry = self.texts.setdefault(key, [len(self.texts) + 1, name, [], text])
+        if user not in entry[2]:
+            entry[2].append(user)
+        return f"[{entry[0]}]"
+
+    def without_gnu_texts(self, text):
+        """A licence file that quotes a GNU licence in full (FreeType's quotes GPLv2) points
+        at the file beside the notice instead."""
+        start = re.compile(r"^[ \t]*GNU (LESSER |LIBRARY )?GENERAL PUBLIC LICENSE[ \t]*\n[ \t]*Version (\d)", re.M)
+        ends = ("Public License instead of this License.", "why-not-lgpl.html>.")
+        while match := start.search(text):
+            key = f"{'LGPL' if match[1] else 'GPL'}-{match[2]}"
+            if key not in GNU_TEXTS:
+                break
+            stop = min((text.find(e, match.end()) + len(e) for e in ends if e in text[match.end():]),
+                       default=len(text))
+            self.gnu.add(key)
+            text = (text[:match.start()] + f"(The {gnu_words(key)}, beside this file.)" + text[stop:])
+        return text
+
+    def licence(self, expression, user, text_of=lambda name: None, whole_text=None):
+        """A licence expression for a reader: GNU licences in words with the file beside the
+        notice; every other one with the number of its text at the end. whole_text, where
+        given, is the one text of all the expression's licences together."""
+        parts = re.split(r"(\s+(?:or|and)\s+|,\s*)", expression.strip(), flags=re.I)
+        names = [n.strip().strip("()") for n in parts[::2]]
+        if whole_text and all(gnu_text_for(n) or text_of(n) for n in names):
+            whole_text = None  # each licence has a text of its own
+        words = []
+        for part in parts:
+            name = part.strip().strip("()")
+            if not name or re.fullmatch(r"\s+(?:or|and)\s+|,\s*", part, flags=re.I):
+                words.append(part.lower() if part.strip() else part)
+                continue
             gnu = gnu_text_for(name)
             if gnu:
                 self.gnu.add(gnu)
-                if re.search(r"\bLGPL-3", name):
-                    self.gnu.add("GPL-3")
-            base = re.sub(r"\s+with\s+.*$", "", name)
-            for candidate in (name, base):
-                text = copyright_file.licence_text(candidate) if copyright_file else None
-                if text and not gnu_text_for(candidate):
-                    self.add_licence_text(candidate, copyright_file.label, text)
-                    break
+                if gnu == "LGPL-3":
+                    self.gnu.add("GPL-3")  # LGPL-3 is a set of permissions on top of GPL-3
+                words.append(gnu_words(name))
+                continue
+            base = re.sub(r"\s+with\s+.*$", "", name, flags=re.I)
+            text = text_of(name) or text_of(base)
+            words.append(f"{name} {self.text_ref(name, text, user)}" if text and not whole_text else name)
+        result = "".join(words)
+        if whole_text:
+            result += f" (text {self.text_ref(expression, whole_text, user)})"
+        return result
 
-    def add_licence_text(self, name, label, text):
-        self.licences.setdefault(f"{name} (as Debian's copyright file of {label} gives it)", text)
 
-
-def stanza_block(notice, stanzas, copyright_file):
-    for stanza in stanzas:
-        notice.field("Files", " ".join(stanza["patterns"]))
-        notice.field("Copyright", stanza["copyright"] or "(none given)")
-        notice.field("Licence", stanza["licence"])
-        notice.note_licence(stanza["licence"], copyright_file)
-        notice.add("")
+def source_line(package, version):
+    return f"Debian source package {package}, version {version}"
 
 
 def main():
@@ -412,61 +490,26 @@ def main():
             entry["archives"][archive] = members
             entry["packages"].add(dpkg_owner(archive))
         # Objects of the program itself (its own folders) are under its own licence.
+    for package in built:
+        if package not in NAMES:
+            fail(f"{package} is linked into the program, but has no name in {__file__}'s NAMES")
 
+    # The entries in the order a reader meets them: the program's own libraries, Qt's parts
+    # inside Qt, then the run time of the compiler.
+    notice = Notice()
+    entries = []
+    for package in sorted(built, key=lambda p: list(NAMES).index(p)):
+        source, archives = built[package]
+        if package == "qt6-base":
+            entries.append(qt_entry(notice, source, archives))
+        else:
+            entries.append(package_entry(notice, source, set().union(*archives.values())))
+    for group_name, group in sorted(runtime.items()):
+        entries.append(runtime_entry(notice, group_name, group))
+
+    write_notice(notice, args, entries)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
-    notice = Notice()
-    title = f"{args.program} for Windows: the libraries built into Velmorix.exe"
-    notice.add(title)
-    notice.add("=" * len(title))
-    notice.add("")
-    notice.add("Velmorix.exe is the Velmorix program, free software under the MIT licence (LICENSE.txt),")
-    notice.add("linked statically with the libraries below. Each of them stays under its own licence, as")
-    notice.add("given here. The GNU licences they name are in LGPL-3.txt, GPL-2.txt and GPL-3.txt beside")
-    notice.add("this file; every other licence text is at the end of this file.")
-    notice.add("")
-    notice.add("Программа Velmorix распространяется по лицензии MIT (LICENSE.txt). В Velmorix.exe")
-    notice.add("встроены библиотеки, перечисленные ниже; каждая из них остаётся под своей лицензией.")
-
-    notice.heading("Where the sources are")
-    notice.add("The libraries were built from these Debian source packages, unchanged, by")
-    notice.add("scripts/windows-toolchain.sh in the program's source, with the steps and flags it names:")
-    for package, (source, _) in sorted(built.items()):
-        notice.add(f"  - {package} {source.version}")
-    sources_of_runtime = set()
-    for group in runtime.values():
-        for package in group["packages"]:
-            src_pkg, src_version, _ = dpkg_fields(package)
-            sources_of_runtime.add((src_pkg, src_version))
-    for src_pkg, src_version in sorted(sources_of_runtime):
-        notice.add(f"  - {src_pkg} {src_version} (the MinGW-w64 cross compiler's run time, as Debian ships it)")
-    notice.add("Each can be fetched with `apt-get source PACKAGE=VERSION` on that Debian release, or from")
-    notice.add("https://snapshot.debian.org/package/PACKAGE/VERSION/.")
-    notice.add(f"The program's own source is public under the MIT licence: {args.homepage}")
-
-    notice.heading("How to relink the program with a changed library")
-    notice.add("Get the program's source (above). Change the library's source as you wish and have")
-    notice.add("scripts/windows-toolchain.sh build your version (it builds a library again whenever its")
-    notice.add("source or its build steps change; the README's Windows section says how). Then build the")
-    notice.add("program as the README's Windows section says, for example")
-    notice.add("`bash scripts/windows-installer.sh`: it links Velmorix.exe against your library and packs")
-    notice.add("it as this package was packed.")
-
-    notice.heading("The libraries")
-    for package, (source, archives) in sorted(built.items(), key=lambda kv: kv[0] != "qt6-base"):
-        if package == "qt6-base":
-            write_qt(notice, source, archives)
-        else:
-            write_package(notice, source, set().union(*archives.values()))
-    for group_name, group in sorted(runtime.items()):
-        write_runtime(notice, group_name, group)
-
-    if notice.licences:
-        notice.heading("Licence texts")
-        for name, text in sorted(notice.licences.items()):
-            notice.heading(name, "-")
-            notice.add(text)
-
     write_crlf(out / NOTICE_FILE, "\n".join(notice.lines).strip("\n") + "\n")
     write_crlf(out / "LICENSE.txt", Path(args.license).read_text())
     # The GNU texts the packages carry are fixed (windows/notices/notices.cmake); a library
@@ -478,70 +521,215 @@ def main():
         write_crlf(out / f"{key}.txt", (Path(args.common_licenses) / key).read_text())
 
 
-def write_qt(notice, source, archives):
-    parts = QtParts(source, archives)
-    notice.heading(f"Qt {source.upstream_version} (Qt Base: Core, Gui, Widgets and the Windows plugins)", "-")
-    notice.field("Version", f"{source.upstream_version} (Debian source package qt6-base {source.version})")
-    copyright_file = source.copyright
-    main = next((s for s in copyright_file.stanzas if s["patterns"] == ["*"]), None) if copyright_file else None
-    if main:
-        notice.field("Licence", main["licence"])
-        notice.field("Copyright", main["copyright"])
-        notice.note_licence(main["licence"], copyright_file)
+def write_notice(notice, args, entries):
+    release = os_release().get("VERSION", "")
+    title = f"{args.program} for Windows: the libraries built into Velmorix.exe"
+    notice.add(title)
+    notice.add("=" * len(title))
     notice.add("")
-    if copyright_file:
-        others = [s for s in copyright_file.stanzas_for(sorted(parts.linked)) if s is not main]
-        if others:
-            notice.add("  Other copyright holders of the Qt files built in, as Debian's copyright file lists them:")
-            notice.add("")
-            stanza_block(notice, others, copyright_file)
-    notice.add("  Parts of Qt from other projects, built in (from Qt's qt_attribution.json files):")
-    for entry in parts.attributions():
+    for paragraph in (
+            "Velmorix.exe is the Velmorix program, free software under the MIT licence "
+            "(LICENSE.txt). The libraries below are linked into it (statically: they are "
+            "inside Velmorix.exe, not beside it as DLLs). Each stays under its own licence, "
+            "named in its entry. The GNU licences are in LGPL-3.txt, GPL-2.txt and GPL-3.txt "
+            "beside this file; every other licence text is at the end of this file, once, "
+            "by the number in brackets that the entries give.",
+            "Программа Velmorix распространяется по лицензии MIT (LICENSE.txt). В Velmorix.exe "
+            "встроены библиотеки, перечисленные ниже; каждая из них остаётся под своей "
+            "лицензией."):
+        notice.add("\n".join(textwrap.wrap(paragraph, WIDTH)))
         notice.add("")
-        name = entry.get("Name", entry.get("Id", "?"))
-        notice.add(f"  * {name}")
-        notice.field("Version", str(entry.get("Version", "as bundled in Qt " + source.upstream_version)))
-        licence = entry.get("License", "")
-        if entry.get("LicenseId"):
-            licence += f" ({entry['LicenseId']})"
-        notice.field("Licence", licence)
-        notice.field("Copyright", entry.get("Copyright", ""))
-        notice.field("Source", f"qt6-base {source.version}, {entry['_folder']}")
-        for text in parts.licence_files(entry):
+    notice.add("The libraries:")
+    for entry in entries:
+        notice.add(f"  - {entry['name']} {entry['version']}")
+        for part in entry.get("parts", []):
+            notice.add(f"      - {part['name']}")
+
+    notice.heading("Where the exact sources are")
+    for paragraph in (
+            "The libraries were built from the Debian source packages their entries name, "
+            "unchanged, by scripts/windows-toolchain.sh in the program's source, with the "
+            "steps and flags it shows" + (f", on Debian {release}" if release else "") + ". "
+            "The run-time libraries of the compiler are Debian's own builds. Each source can "
+            "be fetched with `apt-get source PACKAGE=VERSION` on that Debian release, or from "
+            "https://snapshot.debian.org/package/PACKAGE/VERSION/.",
+            f"The program's own source is public under the MIT licence: {args.homepage} (each "
+            "release as a source archive, velmorix-VERSION.tar.gz, and as the tag vVERSION)."):
+        notice.add("\n".join(textwrap.wrap(paragraph, WIDTH)))
+        notice.add("")
+
+    notice.heading("Relinking the program with a changed library")
+    for paragraph in (
+            "GNU MP, GNU MPFR and Qt are under the GNU LGPL, which lets you change them and "
+            "use your changed version with this program. Since they are linked statically, "
+            "you do so by linking the program again; its whole source is public, under the "
+            "MIT licence, so you may (LGPL version 3, section 4 d 0):",
+            "1. Get the program's source of this version (above) and the library's exact "
+            "source (its entry's Debian source package).",
+            "2. Change the library, and build it for 64-bit Windows (x86_64-w64-mingw32) as a "
+            "static library into a folder of your own, as scripts/windows-toolchain.sh builds "
+            "it (its functions build_gmp, build_mpfr and build_qt give the exact steps).",
+            "3. In the program's source, run `bash scripts/windows-configure.sh` once, then "
+            "configure again with your folder in place of that library's in "
+            "VELMORIX_WINDOWS_PREFIX (`VELMORIX_WINDOWS_PREFIX='...' cmake --preset windows`) "
+            "and build: `cmake --build build/windows --target velmorix` links a new "
+            "Velmorix.exe with your library."):
+        notice.add("\n".join(textwrap.wrap(paragraph, WIDTH, subsequent_indent="   " if paragraph[0].isdigit() else "")))
+        notice.add("")
+
+    notice.heading("The libraries")
+    for entry in entries:
+        notice.heading(f"{entry['name']} {entry['version']}", "-")
+        write_fields(notice, entry, "  ")
+        for part in entry.get("parts", []):
             notice.add("")
-            for line in text.split("\n"):
-                notice.add("      " + line if line.strip() else "")
+            notice.add(f"  * {part['name']}")
+            write_fields(notice, part, "    ")
+
+    notice.heading("Licence texts")
+    notice.add("\n".join(textwrap.wrap(
+        "Each licence text that the entries above refer to by its number. The GNU licences "
+        "are in LGPL-3.txt, GPL-2.txt and GPL-3.txt beside this file.", WIDTH)))
+    for number, name, users, text in sorted(notice.texts.values()):
+        notice.heading(f"[{number}] {name}", "-")
+        notice.add("\n".join(textwrap.wrap("For: " + ", ".join(users), WIDTH)))
+        notice.add("")
+        notice.add(text)
 
 
-def write_package(notice, source, members):
-    notice.heading(f"{source.package} {source.upstream_version}", "-")
-    notice.field("Version", f"{source.upstream_version} (Debian source package {source.package} {source.version})")
+def write_fields(notice, entry, indent):
+    for label, key in (("What", "what"), ("Version", "version_text"), ("Licence", "licence"),
+                       ("Copyright", "copyright"), ("Also", "also"), ("Source", "source")):
+        if entry.get(key):
+            notice.field(label, entry[key], indent)
+
+
+def os_release():
+    fields = {}
+    for line in Path("/etc/os-release").read_text().splitlines():
+        name, _, value = line.partition("=")
+        fields[name] = value.strip().strip('"')
+    return fields
+
+
+def package_entry(notice, source, members):
+    name, what = NAMES[source.package]
+    entry = {"name": name, "version": source.upstream_version, "what": what,
+             "version_text": source.upstream_version,
+             "source": source_line(source.package, source.version)}
     copyright_file = source.copyright
     if copyright_file and copyright_file.machine_readable:
-        paths = ["x"] + source.files_of_members(members)
-        stanzas = copyright_file.stanzas_for(paths)
-        main = stanzas[0]
-        notice.field("Licence", main["licence"])
-        notice.field("Copyright", main["copyright"])
-        notice.note_licence(main["licence"], copyright_file)
-        if main["licence_text"]:
-            notice.add("")
-            for line in main["licence_text"].split("\n"):
-                notice.add("      " + line if line.strip() else "")
-        if stanzas[1:]:
-            notice.add("")
-            notice.add("  Other files built in, as Debian's copyright file lists them:")
-            notice.add("")
-            stanza_block(notice, stanzas[1:], copyright_file)
-    else:
-        text = (copyright_file.text if copyright_file else fallback_copyright(source))
-        notice.field("Licence and copyright", "as Debian's copyright file, quoted here, gives them:")
-        notice.add("")
-        for line in text.strip("\n").split("\n"):
-            notice.add("      " + line if line.strip() else "")
-        for key in ("LGPL-3", "GPL-2", "GPL-3"):
-            if re.search(rf"common-licenses/{key}\b", text) or (key == "GPL-3" and "LGPL-3" in text):
-                notice.gnu.add(key)
+        stanzas = copyright_file.stanzas_for(["x"] + source.files_of_members(members))
+        lines = []
+        for stanza in stanzas:
+            lines += stanza["copyright"].split("\n")
+        licences = []
+        for stanza in stanzas:
+            words = notice.licence(stanza["licence"], name, copyright_file.licence_text)
+            if words not in licences:
+                licences.append(words)
+        entry["licence"] = "; ".join(licences)
+        entry["copyright"] = "\n".join(f"{h}" for h in holders_with_years(lines))
+        return entry
+    text = copyright_file.text if copyright_file else fallback_copyright(source)
+    licence, held = free_text_terms(text, source)
+    entry["licence"] = notice.licence(licence, name)
+    entry["copyright"] = held
+    return entry
+
+
+def holders_with_years(lines):
+    """Copyright lines as written, each once."""
+    seen, result = set(), []
+    for line in lines:
+        line = line.strip()
+        if line and line not in seen:
+            seen.add(line)
+            result.append(line)
+    return result
+
+
+def free_text_terms(text, source):
+    """The licence and copyright of a copyright file in free text, read from its words: the
+    paragraph that begins "Copyright" (and what follows it), and the GNU licence it names."""
+    flat = " ".join(text.split())
+    match = re.search(r"GNU (Lesser )?General Public License \(?(?:as published by [^,]*, )?"
+                      r"(?:either )?version (\d+)(?:[^.]*?(any later version))?", flat)
+    held = re.search(r"^Copyright.*?(?=\n\s*\n)", text, re.S | re.M)
+    if not match or not held:
+        fail(f"the copyright file of {source.package} {source.version} names no GNU licence or "
+             "no copyright paragraph that this script can read")
+    licence = f"{'LGPL' if match[1] else 'GPL'}-{match[2]}{'+' if match[3] else ''}"
+    return licence, " ".join(held[0].split())
+
+
+def qt_entry(notice, source, archives):
+    parts = QtParts(source, archives)
+    name, what = NAMES[source.package]
+    entry = {"name": name, "version": source.upstream_version, "what": what,
+             "version_text": source.upstream_version,
+             "source": source_line(source.package, source.version)}
+    copyright_file = source.copyright
+    main = next((s for s in copyright_file.stanzas if s["patterns"] == ["*"]), None) if copyright_file else None
+    if not main:
+        fail(f"the copyright file of qt6-base {source.version} has no paragraph for all files")
+    entry["licence"] = notice.licence(main["licence"], name, copyright_file.licence_text)
+    # Qt's own files built in: their holders, and other licences some of them carry. The
+    # parts from other projects (src/3rdparty) are entries of their own below.
+    own = [s for s in copyright_file.stanzas_for(sorted(parts.linked))
+           if s is not main and not all(p.startswith("src/3rdparty/") for p in s["patterns"])]
+    main_holders = holders_of(main["copyright"].split("\n"))
+    others = [h for h in holders_of(sum((s["copyright"].split("\n") for s in own), []))
+              if h not in main_holders]
+    entry["copyright"] = main["copyright"]
+    if others:
+        entry["copyright"] += "\nand, of some of its files: " + "; ".join(others)
+    also = []
+    for stanza in own:
+        if stanza["licence"] != main["licence"]:
+            words = notice.licence(stanza["licence"], name, copyright_file.licence_text)
+            if words not in also:
+                also.append(words)
+    if also:
+        entry["also"] = "some of Qt's files built in are under " + "; ".join(also)
+    entry["parts"] = []
+    for attribution in parts.attributions():
+        part_name = attribution.get("Name", attribution.get("Id", "?"))
+        # Named as its project calls itself too, where the attribution's name does not.
+        folder = attribution["_folder"]
+        project = posixpath.basename(folder)
+        squash = lambda s: re.sub(r"[^a-z0-9]", "", s.lower())
+        if folder.startswith("src/3rdparty/") and squash(project) not in squash(part_name):
+            part_name += f" ({project})"
+        texts = parts.licence_files(attribution)
+        licence_id = attribution.get("LicenseId") or attribution.get("License") or "see its source"
+        if texts:
+            licence = notice.licence(licence_id, part_name, parts.holder_free_text,
+                                     whole_text="\n\n".join(texts))
+        else:
+            licence = plain_licence(notice, licence_id, attribution.get("License", ""), part_name)
+        part = {"name": part_name,
+                "what": first_sentence(attribution.get("Description", "")),
+                "version_text": str(attribution.get("Version") or f"as Qt {source.upstream_version} carries it"),
+                "licence": licence,
+                "copyright": "\n".join(holders_with_years(str(attribution.get("Copyright", "")).split("\n"))),
+                "source": f"in Qt's source, {source_line(source.package, source.version)}: "
+                          f"{attribution['_folder']}/"}
+        entry["parts"].append(part)
+    return entry
+
+
+def plain_licence(notice, licence_id, licence, user):
+    """A part without a licence file: its licence in words (Qt's own, public domain)."""
+    if gnu_text_for(licence_id.split(" ")[0]):
+        return notice.licence(licence_id, user)
+    return licence or licence_id
+
+
+def first_sentence(text):
+    text = " ".join(str(text).split())
+    match = re.match(r"^(.+?(?<!\bInc)(?<!\bLtd)\.)(\s+[A-Z]|$)", text)
+    return match[1] if match else text
 
 
 def fallback_copyright(source):
@@ -555,11 +743,13 @@ def fallback_copyright(source):
     fail(f"no debian/copyright for {source.package} {source.version}, and no installed package of it")
 
 
-def write_runtime(notice, group_name, group):
+def runtime_entry(notice, group_name, group):
     package = sorted(group["packages"])[0]
     src_pkg, src_version, version = dpkg_fields(package)
-    notice.heading(group_name, "-")
-    notice.field("Version", f"{version} (Debian package {package}, source {src_pkg} {src_version})")
+    entry = {"name": group_name, "version": upstream(version), "version_text": upstream(version),
+             "what": "part of the MinGW-w64 compiler that built the program, linked into every "
+                     "program it builds",
+             "source": f"{source_line(src_pkg, src_version)} (Debian's own build, package {package} {version})"}
     text = doc_copyright(package)
     copyright_file = CopyrightFile(text, f"{src_pkg} {src_version}")
     if copyright_file.machine_readable:
@@ -567,20 +757,29 @@ def write_runtime(notice, group_name, group):
         stanzas = [s for s in copyright_file.stanzas
                    if s["patterns"] == ["*"] and prefix == "mingw-w64-crt/"
                    or any(p.startswith(prefix) and "test" not in p for p in s["patterns"])]
-        stanza_block(notice, stanzas, copyright_file)
+        licences = []
         for stanza in stanzas:
-            if stanza["licence_text"]:
-                notice.add_licence_text(stanza["licence"], copyright_file.label, stanza["licence_text"])
-        return
+            body = stanza["licence_text"]
+            text_of = (lambda name, body=body: body or copyright_file.licence_text(name))
+            words = notice.licence(stanza["licence"], group_name, text_of)
+            if words not in licences:
+                licences.append(words)
+        entry["licence"] = "; ".join(licences) + " (different files of it, each under one of these)"
+        entry["copyright"] = "; ".join(holders_of(sum((s["copyright"].split("\n") for s in stanzas), [])))
+        return entry
     # GCC's copyright file is free text: its copyright lines and the exception come from it.
     held = re.search(r"^GCC is Copyright.*?(?=\n\s*\n)", text, re.S | re.M)
     exception = re.search(r"^GCC RUNTIME LIBRARY EXCEPTION.*?license of GCC\.", text, re.S | re.M)
     if not held or not exception:
         fail(f"/usr/share/doc/{package}/copyright has no GCC copyright line or run-time exception")
-    notice.field("Licence", "GPL-3+ with the GCC Runtime Library Exception 3.1 (GPL-3.txt; the exception below)")
-    notice.field("Copyright", " ".join(held[0].split()).replace("GCC is Copyright", "Copyright"))
     notice.gnu.add("GPL-3")
-    notice.licences.setdefault("GCC Runtime Library Exception 3.1", exception[0])
+    ref = notice.text_ref("GCC Runtime Library Exception 3.1", exception[0], group_name)
+    entry["licence"] = (f"{gnu_words('GPL-3+')} with the GCC Runtime Library Exception, version "
+                        f"3.1 {ref}, which allows linking them into any program")
+    years = re.search(r"(\d{4})(?:,\s*\d{4})*,\s*(\d{4})", held[0])
+    entry["copyright"] = (f"{years[1]}-{years[2]} Free Software Foundation, Inc." if years else
+                          " ".join(held[0].split()).replace("GCC is Copyright", "Copyright"))
+    return entry
 
 
 def write_crlf(path, text):

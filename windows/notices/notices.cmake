@@ -25,7 +25,7 @@ add_custom_command(OUTPUT ${notice_paths}
     --map "${velmorix_map}" --prefix "${library_folders}"
     --lock "${PROJECT_SOURCE_DIR}/scripts/windows-toolchain.lock"
     --license "${PROJECT_SOURCE_DIR}/LICENSE" --common-licenses /usr/share/common-licenses
-    --texts "${gnu_texts}" --program "${PROJECT_NAME} ${PROJECT_VERSION}"
+    --texts "${gnu_texts}" --program "${PROJECT_NAME} ${VELMORIX_PACKAGE_VERSION}"
     --homepage "${PROJECT_HOMEPAGE_URL}" --out "${notices_dir}"
   DEPENDS velmorix ${CMAKE_CURRENT_LIST_DIR}/make_notices.py
     "${PROJECT_SOURCE_DIR}/scripts/windows-toolchain.lock" "${PROJECT_SOURCE_DIR}/LICENSE"

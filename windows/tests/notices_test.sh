@@ -7,7 +7,10 @@
 #   Debian's texts of those licences (line ends aside);
 # - for each library below whose symbols are in the exe (read from the unstripped exe the
 #   zip's one was stripped from), THIRD-PARTY-NOTICES.txt has an entry of that name. The
-#   table looks at the exe itself, not at how the notice file was made.
+#   table looks at the exe itself, not at how the notice file was made;
+# - every entry gives version, licence, copyright and source, and the notice holds nothing
+#   that only a Debian system would have (its paths), no documentation licence and no file
+#   list.
 # Usage: notices_test.sh BUILD_DIR VERSION Velmorix.exe NM LICENSE
 set -euo pipefail
 build=$1 version=$2 exe=$3 nm=$4 license=$5
@@ -35,8 +38,8 @@ notice=$(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt")
 symbols=$("$nm" "$exe" | awk '{ print $NF }' | sort -u)
 # library | a symbol (extended regex) only it brings | its entry in the notice (extended regex)
 table='Qt|^_ZN7QObject|^Qt 6\.
-GMP|^__gmpz_|^gmp [0-9]
-MPFR|^mpfr_|^mpfr4 [0-9]
+GMP|^__gmpz_|^GNU MP \(GMP\) [0-9]
+MPFR|^mpfr_|^GNU MPFR [0-9]
 PCRE2|^pcre2_compile_16$|^  \* PCRE2$
 HarfBuzz|^hb_buffer_create$|^  \* HarfBuzz
 libpng|png_create_read_struct$|^  \* LibPNG$
@@ -47,7 +50,7 @@ FreeType rasteriser|qt_ft_grays_raster|^  \* Anti-aliasing rasterizer from FreeT
 TinyCBOR|qt_cbor_stream_set_error|^  \* TinyCBOR$
 SHA-3 (Keccak)|Keccak|^  \* Secure Hash Algorithm SHA-3 - Keccak$
 BLAKE2|blake2b|^  \* BLAKE2
-winpthreads|^pthread_mutex_lock$|^winpthreads$
+winpthreads|^pthread_mutex_lock$|^winpthreads [0-9]
 libstdc++ and libgcc|^__cxa_throw$|^GCC run-time libraries
 MinGW-w64 run time|^mainCRTStartup$|^MinGW-w64 run time'
 found=() missing=()
@@ -62,3 +65,22 @@ done
 [ ${#missing[@]} = 0 ] ||
   fail "linked into Velmorix.exe, but without an entry in THIRD-PARTY-NOTICES.txt: ${missing[*]}"
 echo "ok  : THIRD-PARTY-NOTICES.txt has an entry for each library found in the exe: ${found[*]}"
+
+# Each entry says what a reader needs: its version, licence, holders and exact source.
+incomplete=$(awk '
+  function check() { if (name != "" && fields != 4) print name }
+  /^Licence texts$/ { check(); exit }
+  /^(-+|=+)$/ { check(); name = (previous ~ /^[^ ]/ && $0 ~ /^-/) ? previous : ""; fields = 0 }
+  /^  \* / { check(); name = substr($0, 5); fields = 0 }
+  name != "" && /^ +(Version|Licence|Copyright|Source): / { fields++ }
+  { previous = $0 }
+  ' <<<"$notice")
+[ -z "$incomplete" ] ||
+  fail "entries without all of Version, Licence, Copyright and Source: $(paste -sd, <<<"$incomplete")"
+# What is no use to a reader on Windows: paths of a Debian system, documentation licences of
+# what is not shipped, lists of source files.
+for unwanted in 'On Debian systems' '/usr/share/' 'Free Documentation License' '^ *Files: '; do
+  ! grep -E "$unwanted" <<<"$notice" >/dev/null ||
+    fail "THIRD-PARTY-NOTICES.txt has «$(grep -m1 -E "$unwanted" <<<"$notice")»"
+done
+echo "ok  : every entry has its version, licence, copyright and source; no Debian paths, no documentation licences, no file lists"
