@@ -38,9 +38,10 @@ guide_link='Velmorix — руководство.lnk'
 listing=$(unzip -l "$zip")
 grep ' Velmorix.exe$' <<<"$listing" >/dev/null || fail "Velmorix.exe is not in the zip"
 grep " $guide\$" <<<"$listing" >/dev/null || fail "the guide $guide is not in the zip"
-# The guide itself, not a manual page: byte-order mark and title on its first line.
+# The guide itself, not a manual page: byte-order mark and title on its first line. Its
+# title names the program's version, which a snapshot's package version extends.
 first_line=$(unzip -p "$zip" "$guide" | head -n1 | tr -d '\r')
-[ "$first_line" = $'\xEF\xBB\xBF'"Velmorix $version — руководство" ] ||
+[ "$first_line" = $'\xEF\xBB\xBF'"Velmorix ${version%%[+~]*} — руководство" ] ||
   fail "the guide in the zip does not start with its title: $first_line"
 
 user_dir=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
