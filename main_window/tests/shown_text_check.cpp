@@ -357,8 +357,12 @@ int runRows(const QString& rowsFile, const QString& work, const QString& exe) {
     for (const Row& row : *rows) {
         std::printf("— %s, %u dpi\n", utf8(row.name).constData(), probe::screenDpi());
         probe::Program program(probe::windowsPath(exe.toUtf8().constData()));
-        HWND main =
-            program.started() ? probe::waitForWindow(program.id(), probe::kMainTitle) : nullptr;
+        if (!program.started()) {
+            std::printf("FAIL: Velmorix.exe did not start: error %lu\n",
+                        static_cast<unsigned long>(program.error()));
+            return 1;
+        }
+        HWND main = probe::waitForWindow(program.id(), probe::kMainTitle);
         if (main == nullptr) {
             std::puts("FAIL: Velmorix.exe did not show its main window");
             return 1;
