@@ -20,13 +20,15 @@ runtime=$(cd "$work/runtime" && pwd)
 socket=velmorix-close
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
-limit=400 # tries 50 ms apart; only ends a run that has failed
 cat >"$work/weston.ini" <<'EOF'
 [shell]
 background-color=0xff3f6f8f
 panel-position=none
 EOF
 mkfifo "$work/requests"
+protocol_log=$work/protocol.log
+# shellcheck source=shell/tests/wayland_protocol.sh
+source "$(dirname "$0")/wayland_protocol.sh"
 
 pids=()
 cleanup() {
@@ -60,16 +62,6 @@ if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
 fi
 exec 4>"$work/requests"
 
-# The client's side of the protocol, one message a line: "-> interface@id.request(args)" for
-# what the program sent, "interface@id.event(args)" for what it received. libwayland writes
-# "[time] "; newer releases put the queue's name after it and write objects as interface#id.
-messages() {
-  sed -nE 's/^\[[^]]*\] *(\{[^}]*\} *)?//p' "$work/protocol.log" |
-    sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'
-}
-program_runs() {
-  kill -0 "$app" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$work/protocol.log" | tail -n 5)"
-}
 # Sends the module a request and waits for its answer.
 ask() { # verb title
   local answered=$(($(grep -c '^velmorix-close: ' "$work/weston.log" || true) + 1))
@@ -86,26 +78,6 @@ ask() { # verb title
     velmorix-close:*) ;;
     *) fail "the close module did not answer «$1 $2»" ;;
   esac
-}
-toplevel() { # title: the xdg_toplevel of the program's window so titled
-  messages | sed -nE "s/^-> xdg_toplevel@([0-9]+)\.set_title\(\"$1\"\)$/\1/p" | tail -n 1
-}
-# Waits until the program has answered a ping after its window's close event; prints the
-# messages it sent in between.
-handled_close() { # toplevel
-  local handled
-  for _ in $(seq $limit); do
-    handled=$(messages | sed -n "/^xdg_toplevel@$1\.close()$/,\$p" | sed -n '2,$p')
-    grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" && break
-    if ! kill -0 "$app" 2>/dev/null; then break; fi
-    sleep 0.05
-  done
-  grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" ||
-    fail "the program did not answer a ping after the close event"
-  sed '/^-> xdg_wm_base@[0-9]*\.pong(/,$d' <<<"$handled"
-}
-destroyed() { # toplevel messages
-  grep -q "^-> xdg_toplevel@$1\.destroy()$" <<<"$2"
 }
 # A screenshot of the whole output once it has come to rest (two in a row the same), into
 # WORK_DIR/NAME.png; taken for the record only, so a screen that does not rest is no fault.
@@ -145,7 +117,7 @@ screenshot about-open
 
 # The About box open: the main window is asked to close.
 ask close "$main_title"
-sent=$(handled_close "$main")
+sent=$(handled_close "$main" 1)
 destroyed "$main" "$sent" && fail "a close request behind the About box closed the main window"
 destroyed "$about" "$sent" && fail "a close request behind the About box closed the About box"
 program_runs
@@ -153,7 +125,7 @@ screenshot about-open-after-close
 echo "ok: a close request on the main window behind the About box changes nothing"
 
 ask close "$about_title"
-sent=$(handled_close "$about")
+sent=$(handled_close "$about" 1)
 destroyed "$about" "$sent" || fail "a close request on the About box did not close it"
 destroyed "$main" "$sent" && fail "a close request on the About box closed the main window"
 program_runs
@@ -161,7 +133,7 @@ screenshot about-closed
 echo "ok: a close request on the About box closes it"
 
 ask close "$main_title"
-for _ in $(seq $limit); do
+for _ in $(seq 400); do
   kill -0 "$app" 2>/dev/null || break
   sleep 0.05
 done
