@@ -75,11 +75,13 @@ click() { # x y
 }
 screenshot() { desktop Screenshot "$work/$1.png" >/dev/null || true; }
 
+# Qt's Wayland plugin (6.4) leaves objects of libwayland-client allocated at every exit,
+# which a sanitizer's leak check would lay at the program's door: none here.
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u QT_WAYLAND_DISABLE_WINDOWDECORATION XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
   XDG_RUNTIME_DIR="$work/session/runtime" WAYLAND_DISPLAY="$shell_wayland" \
   DISPLAY="$shell_x_display" DBUS_SESSION_BUS_ADDRESS="$shell_bus" WAYLAND_DEBUG=client \
-  "$program" 2>"$protocol_log" &
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$program" 2>"$protocol_log" &
 app=$!
 pids+=("$app")
 
@@ -104,6 +106,8 @@ fi
 client_x=$((frame_x + side)) client_y=$((frame_y + top))
 echo "ok: a native window, titled, 402 x 244 (frame $frame_width x $frame_height at scale $scale)"
 
+# The shell focuses a new window once it is mapped: from then on it takes clicks.
+wait_until "the shell did not focus the main window" focused "$main_title"
 click 332 208 # «О программе» (Command2)
 wait_until "«О программе» did not open the About box" shown "$about_title"
 about=$(toplevel "$about_title")

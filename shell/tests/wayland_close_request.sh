@@ -100,10 +100,14 @@ screenshot() { # name
   mv "$work/$1.$try.png" "$work/$1.png"
 }
 
+# A sanitized program has its runtime first; the probe comes before it all the same. Qt's
+# Wayland plugin (6.4) leaves objects of libwayland-client allocated at every exit, which a
+# leak check would lay at the program's door: none here (the tests on X11 check the
+# program's own).
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u QT_WAYLAND_DISABLE_WINDOWDECORATION XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime" \
   WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" WAYLAND_DEBUG=client LD_PRELOAD="$opener" \
-  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$program" 2>"$work/protocol.log" &
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" "$program" 2>"$work/protocol.log" &
 app=$!
 pids+=("$app")
 
