@@ -22,18 +22,20 @@ close_events() { # toplevel: how many close events the program has had for it
 }
 # Waits until the program has had close event number COUNT for the toplevel and has then
 # answered a ping: it handles its events in order, so by then it has handled the close.
-# Prints the messages it sent in between. Compositors ping after a close (mutter), or the
-# test's own compositor module does.
+# Prints the messages it sent in between, or all it sent after the close event if it ended
+# meanwhile. Compositors ping after a close (mutter) or on activation (KWin), or the test's
+# own compositor module does.
 handled_close() { # toplevel count
-  local handled
+  local handled ended=no
   for _ in $(seq 1200); do
+    kill -0 "$app" 2>/dev/null || ended=yes
     handled=$(messages | awk -v event="xdg_toplevel@$1.close()" -v count="$2" \
       'seen >= count { print } $0 == event { seen++ }')
     grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" && break
-    kill -0 "$app" 2>/dev/null || break
+    [ $ended = no ] || break
     sleep 0.05
   done
-  grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" ||
+  grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" || [ $ended = yes ] ||
     fail "the program did not answer a ping after the close event" >&2
   sed '/^-> xdg_wm_base@[0-9]*\.pong(/,$d' <<<"$handled"
 }
