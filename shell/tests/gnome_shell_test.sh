@@ -3,7 +3,8 @@
 # The program under GNOME Shell on Wayland at scale 2, started as a user starts it there
 # (WAYLAND_DISPLAY and DISPLAY, no QT_* variables), in a headless shell of the test's own
 # (gnome_shell_session.sh), seen through the shell's own eyes (the test extension):
-# - its main window is a native Wayland window with its title, fixed at 402 × 244;
+# - its main window is a native Wayland window with its title, fixed at 402 × 244, and the
+#   shell lets it be neither resized nor maximized;
 # - «О программе» opens the About box, tied to the main window;
 # - while it is open, the shell's close action on the main window (the dash's or the window
 #   menu's Close) and Alt+F4 on it change nothing: the program has handled each close
@@ -88,12 +89,13 @@ pids+=("$app")
 wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
 [ "$(window "$main_title" wayland)" = true ] ||
   fail "at scale $scale the main window is not a native Wayland window"
+[ "$(window "$main_title" resizable)" = false ] || fail "the shell lets the main window be resized"
+[ "$(window "$main_title" canMaximize)" = false ] || fail "the shell lets the main window be maximized"
 main=$(toplevel "$main_title")
 for size in min max; do
   grep -q "^-> xdg_toplevel@$main\.set_${size}_size(402, 244)$" <<<"$(messages)" ||
     fail "the main window does not ask for a $size size of 402 x 244"
 done
-[ "$(window "$main_title" resizable)" = false ] || fail "the shell lets the main window be resized"
 # The window's frame is its client area and Qt's decoration around it: equal sides and
 # bottom, the title bar on top.
 frame_x=$(window "$main_title" frame.x) frame_y=$(window "$main_title" frame.y)

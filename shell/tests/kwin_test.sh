@@ -3,7 +3,7 @@
 # The program under KWin on Wayland at scale 2 (kwin_session.sh: headless, private), seen
 # and driven through KWin's own scripting:
 # - its main window is a native Wayland window with its title, 402 × 244 inside KWin's
-#   frame, not resizable;
+#   frame, neither resizable nor maximizable;
 # - the About box (opened by about_opener.cpp: the test has no input devices) is tied to it;
 # - while it is open, KWin's close (its title-bar button's action) and its "Window Close"
 #   shortcut (Alt+F4) on the main window change nothing: once the program has answered a
@@ -53,6 +53,7 @@ for (const c of workspace.clientList()) {
     out('wayland ' + !c.x11Client);
     out('frame ' + g.width + 'x' + g.height);
     out('resizeable ' + c.resizeable);
+    out('maximizable ' + c.maximizable);
     out('transientFor ' + (c.transientFor ? c.transientFor.caption : ''));
     out('active ' + c.active);
 }"
@@ -88,12 +89,13 @@ pids+=("$app")
 wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
 [ "$(field "$main_title" wayland)" = true ] ||
   fail "at scale $scale the main window is not a native Wayland window"
+[ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
+[ "$(field "$main_title" maximizable)" = false ] || fail "KWin lets the main window be maximized"
 main=$(toplevel "$main_title")
 for size in min max; do
   grep -q "^-> xdg_toplevel@$main\.set_${size}_size(402, 244)$" <<<"$(messages)" ||
     fail "the main window does not ask for a $size size of 402 x 244"
 done
-[ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
 frame=$(field "$main_title" frame)
 if [ "${frame%x*}" != 402 ] || [ "${frame#*x}" -le 244 ]; then
   fail "a frame of $frame does not hold 402 x 244 below a title bar"
