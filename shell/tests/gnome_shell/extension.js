@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// Loaded by shell/tests/gnome_shell_session.sh into a GNOME Shell of the test's own; exports
+// org.velmorix.TestDesktop at /org/velmorix/TestDesktop on the session bus:
+//   Windows() -> s     the shell's view of every window, as JSON
+//   Close(s title)     asks the window so titled to close, as the shell's close action does
+//   Activate(s title)  brings that window to the front and focuses it, as Alt+Tab does
+//   Keys(as chords)    types each chord ("Escape", "Alt_L+F4") on a virtual keyboard
+//   Click(d x, d y)    moves a virtual pointer there (logical pixels) and clicks
+//   Screenshot(s file) writes the whole screen as a PNG
+/* exported init */
+const {Clutter, Gio, GLib, Meta, Shell} = imports.gi;
+const Main = imports.ui.main;
+
+const INTERFACE = `<node><interface name="org.velmorix.TestDesktop">
+  <method name="Windows"><arg type="s" direction="out" name="windows"/></method>
+  <method name="Close"><arg type="s" direction="in" name="title"/></method>
+  <method name="Activate"><arg type="s" direction="in" name="title"/></method>
+  <method name="Keys"><arg type="as" direction="in" name="chords"/></method>
+  <method name="Click"><arg type="d" direction="in" name="x"/><arg type="d" direction="in" name="y"/></method>
+  <method name="Screenshot"><arg type="s" direction="in" name="file"/></method>
+</interface></node>`;
+
+const now = () => GLib.get_monotonic_time();
+const box = r => ({x: r.x, y: r.y, width: r.width, height: r.height});
+
+class TestDesktop {
+    enable() {
+        const seat = Clutter.get_default_backend().get_default_seat();
+        this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+        this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
+        this._object.export(Gio.DBus.session, '/org/velmorix/TestDesktop');
+        // A session starts in the overview; the tests look at the desktop.
+        if (Main.layoutManager._startingUp)
+            Main.layoutManager.connect('startup-complete', () => Main.overview.hide());
+        else
+            Main.overview.hide();
+    }
+
+    disable() {
+        this._object.unexport();
+        this._object = null;
+        this._keyboard = null;
+        this._pointer = null;
+    }
+
+    _window(title) {
+        const actor = global.get_window_actors().find(a => a.meta_window.get_title() === title);
+        if (!actor)
+            throw new Error(`no window titled ${title}`);
+        return actor.meta_window;
+    }
+
+    Windows() {
+        const tabList = global.display.get_tab_list(Meta.TabList.NORMAL_ALL, null);
+        return JSON.stringify(global.get_window_actors().map(a => a.meta_window).map(w => ({
+            title: w.get_title(),
+            wayland: w.get_client_type() === Meta.WindowClientType.WAYLAND,
+            frame: box(w.get_frame_rect()),
+            buffer: box(w.get_buffer_rect()),
+            decorated: w.decorated,
+            canClose: w.can_close(),
+            canMaximize: w.can_maximize(),
+            canMinimize: w.can_minimize(),
+            resizable: w.allows_resize(),
+            maximized: w.get_maximized() !== 0,
+            minimized: w.minimized,
+            modal: w.get_window_type() === Meta.WindowType.MODAL_DIALOG,
+            attached: w.is_attached_dialog(),
+            transientFor: w.get_transient_for()?.get_title() ?? null,
+            skipTaskbar: w.is_skip_taskbar(),
+            inTabList: tabList.includes(w),
+            focused: w.has_focus(),
+        })));
+    }
+
+    Close(title) {
+        // A real time: mutter pings the client after a close only with one.
+        this._window(title).delete(global.display.get_current_time_roundtrip());
+    }
+
+    Activate(title) {
+        Main.activateWindow(this._window(title), global.display.get_current_time_roundtrip());
+    }
+
+    Keys(chords) {
+        for (const chord of chords) {
+            const keys = chord.split('+').map(name => {
+                const keyval = Clutter[`KEY_${name}`];
+                if (keyval === undefined)
+                    throw new Error(`no key ${name}`);
+                return keyval;
+            });
+            for (const keyval of keys)
+                this._keyboard.notify_keyval(now(), keyval, Clutter.KeyState.PRESSED);
+            for (const keyval of keys.reverse())
+                this._keyboard.notify_keyval(now(), keyval, Clutter.KeyState.RELEASED);
+        }
+    }
+
+    Click(x, y) {
+        this._pointer.notify_absolute_motion(now(), x, y);
+        this._pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+        this._pointer.notify_button(now(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
+    }
+
+    ScreenshotAsync([file], invocation) {
+        const stream = Gio.File.new_for_path(file).replace(null, false, Gio.FileCreateFlags.NONE, null);
+        new Shell.Screenshot().screenshot(false, stream, (shooter, result) => {
+            try {
+                shooter.screenshot_finish(result);
+                stream.close(null);
+                invocation.return_value(null);
+            } catch (e) {
+                invocation.return_error_literal(Gio.DBusError, Gio.DBusError.FAILED, `${e}`);
+            }
+        });
+    }
+}
+
+function init() {
+    return new TestDesktop();
+}

@@ -1,0 +1,100 @@
+# shellcheck shell=bash disable=SC2034 # shell_pid, shell_x_display are the caller's
+# SPDX-License-Identifier: MIT
+# Sourced by the GNOME Shell tests: start_gnome_shell WORK SCALE starts GNOME Shell as a
+# headless Wayland compositor of its own (one virtual monitor of 2048 × 1536 pixels at
+# SCALE 1 or 2, XWayland on demand), in a session bus of its own, with the test extension
+# (gnome_shell/) enabled, and waits until the extension answers. It sets shell_pid,
+# shell_wayland (the WAYLAND_DISPLAY name), shell_x_display and shell_bus (the session
+# bus address), and "desktop METHOD ARGS..." calls the extension (gdbus). The processes
+# go into the caller's "pids", which the caller stops in reverse order at its end. Returns 77 when
+# GNOME Shell is not installed or does not start. Everything lives under WORK.
+shell_extension=velmorix-test-desktop@velmorix
+
+start_gnome_shell() { # work scale
+  local work=$1 scale=$2 folder
+  command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed (gnome-shell)"; return 77; }
+  local version
+  version=$(gnome-shell --version 2>/dev/null | sed -nE 's/^GNOME Shell ([0-9]+).*/\1/p')
+  if [ "${version:-0}" -ge 45 ]; then
+    echo "GNOME Shell $version loads extensions as modules; the test extension is for 43 and 44"
+    return 77
+  fi
+  mkdir -p "$work/runtime" "$work/home" "$work/config/glib-2.0/settings" "$work/data/gnome-shell/extensions"
+  chmod 700 "$work/runtime"
+  folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  cp -r "$folder/gnome_shell" "$work/data/gnome-shell/extensions/$shell_extension"
+  # The settings from a key file of the session's own (GSETTINGS_BACKEND=keyfile): the
+  # extension on, no animations to wait for, no notifications over the windows.
+  cat >"$work/config/glib-2.0/settings/keyfile" <<KEYS
+[org/gnome/shell]
+enabled-extensions=['$shell_extension']
+disable-user-extensions=false
+welcome-dialog-last-shown-version='999'
+
+[org/gnome/desktop/interface]
+enable-animations=false
+
+[org/gnome/desktop/notifications]
+show-banners=false
+KEYS
+  # The monitor's scale comes from the session's monitor configuration.
+  cat >"$work/config/monitors.xml" <<MONITORS
+<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>$scale</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec>
+          <connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial>
+        </monitorspec>
+        <mode><width>2048</width><height>1536</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
+MONITORS
+  # Where systemd's seats are visible but no system bus runs (a container), the shell
+  # insists on one: an empty bus of its own answers.
+  local system_bus=()
+  if [ ! -S /run/dbus/system_bus_socket ]; then
+    dbus-daemon --session --nofork --address="unix:path=$work/system-bus" >/dev/null 2>&1 &
+    pids+=($!)
+    system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus")
+  fi
+  shell_wayland=velmorix-gnome-shell
+  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+    GSETTINGS_BACKEND=keyfile "${system_bus[@]}")
+  # A session bus of the test's own, started before the shell and stopped after it: the
+  # services it starts for the shell (the accessibility bus) end with it.
+  shell_bus="unix:path=$work/session-bus"
+  "${session[@]}" dbus-daemon --session --nofork --address="$shell_bus" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    [ -S "$work/session-bus" ] && break
+    sleep 0.05
+  done
+  "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" gnome-shell --wayland --headless \
+    --virtual-monitor 2048x1536 --wayland-display="$shell_wayland" >"$work/shell.log" 2>&1 &
+  shell_pid=$!
+  pids+=("$shell_pid")
+  for _ in $(seq 1200); do
+    desktop Windows >/dev/null 2>&1 && break
+    kill -0 "$shell_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if ! desktop Windows >/dev/null 2>&1; then
+    echo "GNOME Shell or its test extension did not start:"
+    grep -v '^dbus-daemon' "$work/shell.log" | tail -n 20
+    return 77
+  fi
+  shell_x_display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$work/shell.log" | head -n 1)
+}
+
+desktop() { # method args...
+  local method=$1
+  shift
+  DBUS_SESSION_BUS_ADDRESS=$shell_bus gdbus call --session --dest org.gnome.Shell \
+    --object-path /org/velmorix/TestDesktop --method "org.velmorix.TestDesktop.$method" "$@"
+}

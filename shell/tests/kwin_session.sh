@@ -1,0 +1,78 @@
+# shellcheck shell=bash disable=SC2034 # kwin_pid and kwin_wayland are for the caller
+# SPDX-License-Identifier: MIT
+# Sourced by the KWin tests: start_kwin WORK SCALE starts KWin as a headless Wayland
+# compositor of its own (kwin_wayland --virtual, 1280 × 800 logical pixels at SCALE), in a
+# session bus of its own, and waits until its scripting answers. It sets kwin_pid,
+# kwin_wayland (the WAYLAND_DISPLAY name) and kwin_bus (the session bus address), adds
+# the processes to the caller's "pids" (stopped in reverse order at its end), and gives
+# kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(). Returns 77
+# when KWin is not installed or does not start. Everything lives under WORK.
+start_kwin() { # work scale
+  local work=$1 scale=$2 binary
+  binary=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed (kwin-wayland)"; return 77; }
+  mkdir -p "$work/runtime" "$work/home" "$work/config"
+  chmod 700 "$work/runtime"
+  # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
+  # refuse to run as root; a plain copy has none.
+  cp "$binary" "$work/kwin_wayland"
+  local version
+  version=$("$work/kwin_wayland" --version 2>/dev/null | sed -nE 's/^kwin ([0-9]+)\..*/\1/p')
+  if [ "${version:-0}" -ge 6 ]; then
+    # KWin 6 renamed the scripting interface the tests use (clientList, activeClient).
+    echo "KWin $version: the test scripts are written for KWin 5"
+    return 77
+  fi
+  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+    XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+  kwin_bus="unix:path=$work/session-bus"
+  "${session[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do
+    [ -S "$work/session-bus" ] && break
+    sleep 0.05
+  done
+  kwin_wayland=velmorix-kwin
+  "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
+    "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
+    --scale "$scale" --no-lockscreen >"$work/kwin.log" 2>&1 &
+  kwin_pid=$!
+  pids+=("$kwin_pid")
+  kwin_work=$work
+  echo 0 >"$work/scripts"
+  for _ in $(seq 1200); do
+    kwin_call /Scripting org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
+      grep -q org.kde.kwin.Scripting && return 0
+    kill -0 "$kwin_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "KWin did not start:"
+  tail -n 20 "$work/kwin.log"
+  return 77
+}
+
+kwin_call() { # path method args...
+  local path=$1 method=$2
+  shift 2
+  DBUS_SESSION_BUS_ADDRESS=$kwin_bus gdbus call --session --dest org.kde.KWin \
+    --object-path "$path" --method "$method" "$@"
+}
+
+# Runs the code as a script of its own and prints what it printed, once it has run.
+kwin_script() { # code
+  # Counted in a file: callers run it in subshells too ($(...)).
+  local kwin_scripts
+  kwin_scripts=$(($(cat "$kwin_work/scripts") + 1))
+  echo "$kwin_scripts" >"$kwin_work/scripts"
+  local name=velmorix-$kwin_scripts file=$kwin_work/script-$kwin_scripts.js
+  # out(text) prints a line of the script's answer.
+  printf 'const out = text => print("velmorix-%s " + text);\n%s\nprint("velmorix-done %s");\n' \
+    "$kwin_scripts" "$1" "$kwin_scripts" >"$file"
+  kwin_call /Scripting org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null
+  kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
+  for _ in $(seq 1200); do
+    grep -q "^js: velmorix-done $kwin_scripts\$" "$kwin_work/kwin.log" && break
+    sleep 0.05
+  done
+  kwin_call /Scripting org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
+  sed -n "s/^js: velmorix-$kwin_scripts //p" "$kwin_work/kwin.log"
+}

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The program under KWin on Wayland at scale 2 (kwin_session.sh: headless, private), seen
+# and driven through KWin's own scripting:
+# - its main window is a native Wayland window with its title, 402 × 244 inside KWin's
+#   frame, neither resizable nor maximizable;
+# - the About box (opened by about_opener.cpp: the test has no input devices) is tied to it;
+# - while it is open, KWin's close (its title-bar button's action) and its "Window Close"
+#   shortcut (Alt+F4) on the main window change nothing: once the program has answered a
+#   ping sent after the close event, it has destroyed no window;
+# - KWin's close on the About box closes it; then one on the main window ends the program
+#   with status 0.
+# Exit status 77 (skipped) when KWin is not installed or does not start here.
+# Usage: kwin_test.sh PROGRAM OPENER WORK_DIR
+set -euo pipefail
+program=$1 opener=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+work=$(cd "$work" && pwd)
+scale=2
+main_title='Решение квадратных уравнений'
+about_title='About MyApp'
+
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+# shellcheck source=shell/tests/kwin_session.sh
+source "$(dirname "$0")/kwin_session.sh"
+protocol_log=$work/protocol.log
+# shellcheck source=shell/tests/wayland_protocol.sh
+source "$(dirname "$0")/wayland_protocol.sh"
+
+status=0
+start_kwin "$work/session" "$scale" || status=$?
+if [ $status -ne 0 ]; then
+  echo "SKIP: no KWin session here"
+  exit 77
+fi
+
+# What KWin knows of the window so titled: "FIELD VALUE" lines.
+window() { # title
+  kwin_script "
+for (const c of workspace.clientList()) {
+    if (c.caption !== $(printf '"%s"' "$1"))
+        continue;
+    const g = c.frameGeometry;
+    out('wayland ' + !c.x11Client);
+    out('frame ' + g.width + 'x' + g.height);
+    out('resizeable ' + c.resizeable);
+    out('maximizable ' + c.maximizable);
+    out('transientFor ' + (c.transientFor ? c.transientFor.caption : ''));
+    out('active ' + c.active);
+}"
+}
+field() { # title field
+  window "$1" | sed -n "s/^$2 //p"
+}
+wait_until() { # what command...: polls the command for up to 60 s
+  local what=$1
+  shift
+  for _ in $(seq 1200); do
+    "$@" && return
+    program_runs
+    sleep 0.05
+  done
+  fail "$what"
+}
+shown() { [ -n "$(window "$1")" ]; }
+on_window() { # title code: runs the code with c, the window so titled
+  kwin_script "for (const c of workspace.clientList()) if (c.caption === $(printf '"%s"' "$1")) { $2 }" >/dev/null
+}
+
+# No DISPLAY: at scale 2 the program runs natively on Wayland either way.
+env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
+  -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u DISPLAY XDG_SESSION_TYPE=wayland \
+  XDG_CURRENT_DESKTOP=KDE XDG_RUNTIME_DIR="$work/session/runtime" WAYLAND_DISPLAY="$kwin_wayland" \
+  DBUS_SESSION_BUS_ADDRESS="$kwin_bus" WAYLAND_DEBUG=client LD_PRELOAD="$opener" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" \
+  "$program" 2>"$protocol_log" &
+app=$!
+pids+=("$app")
+
+wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
+[ "$(field "$main_title" wayland)" = true ] ||
+  fail "at scale $scale the main window is not a native Wayland window"
+[ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
+[ "$(field "$main_title" maximizable)" = false ] || fail "KWin lets the main window be maximized"
+main=$(toplevel "$main_title")
+for size in min max; do
+  grep -q "^-> xdg_toplevel@$main\.set_${size}_size(402, 244)$" <<<"$(messages)" ||
+    fail "the main window does not ask for a $size size of 402 x 244"
+done
+frame=$(field "$main_title" frame)
+if [ "${frame%x*}" != 402 ] || [ "${frame#*x}" -le 244 ]; then
+  fail "a frame of $frame does not hold 402 x 244 below a title bar"
+fi
+echo "ok: a native window, titled, 402 x 244 (frame $frame at scale $scale)"
+
+wait_until "the About box did not open" shown "$about_title"
+about=$(toplevel "$about_title")
+tied() { [ "$(field "$about_title" transientFor)" = "$main_title" ]; }
+wait_until "the About box is not tied to the main window" tied
+echo "ok: the About box is tied to the main window"
+
+# KWin pings a window when it activates it: a ping after the close event, for the program's
+# answer (the main window first, since the About box may be active already).
+refused() { # how
+  local sent
+  on_window "$main_title" 'workspace.activeClient = c;'
+  on_window "$about_title" 'workspace.activeClient = c;'
+  sent=$(handled_close "$main" "$count")
+  destroyed "$main" "$sent" && fail "$1 on the main window behind the About box closed it"
+  destroyed "$about" "$sent" && fail "$1 on the main window behind the About box closed the About box"
+  program_runs
+  shown "$main_title" || fail "$1 on the main window behind the About box: KWin shows it no more"
+  echo "ok: $1 on the main window behind the About box changes nothing"
+}
+count=$(($(close_events "$main") + 1))
+on_window "$main_title" 'c.closeWindow();'
+refused "KWin's close"
+on_window "$main_title" 'workspace.activeClient = c;'
+active() { [ "$(field "$main_title" active)" = true ]; }
+wait_until "the main window did not become active" active
+count=$(($(close_events "$main") + 1))
+DBUS_SESSION_BUS_ADDRESS=$kwin_bus gdbus call --session --dest org.kde.kglobalaccel \
+  --object-path /component/kwin --method org.kde.kglobalaccel.Component.invokeShortcut \
+  'Window Close' >/dev/null
+refused "KWin's Window Close shortcut (Alt+F4)"
+
+on_window "$about_title" 'c.closeWindow();'
+about_closed() { destroyed "$about" "$(messages)"; }
+wait_until "KWin's close did not close the About box" about_closed
+destroyed "$main" "$(messages)" && fail "KWin's close on the About box closed the main window"
+program_runs
+echo "ok: KWin's close on the About box closes it"
+
+on_window "$main_title" 'c.closeWindow();'
+for _ in $(seq 1200); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$app" 2>/dev/null && fail "KWin's close on the main window did not end the program"
+status=0
+wait "$app" || status=$?
+[ $status -eq 0 ] || fail "KWin's close on the main window ended the program with status $status"
+echo "ok: then KWin's close on the main window ends the program with status 0"

@@ -1,0 +1,44 @@
+# shellcheck shell=bash disable=SC2154 # protocol_log and app are the caller's
+# SPDX-License-Identifier: MIT
+# Sourced by the tests that follow the program's side of the Wayland protocol in
+# libwayland's debug log (WAYLAND_DEBUG=client) while it runs: the script sets
+# protocol_log (the log) and app (the program's process id) and gives fail.
+
+# The messages, one a line: "-> interface@id.request(args)" for what the program sent,
+# "interface@id.event(args)" for what it received. libwayland writes "[time] " first; newer
+# releases put the queue's name after it and write objects as interface#id.
+messages() {
+  sed -nE 's/^\[[^]]*\] *(\{[^}]*\} *)?//p' "$protocol_log" |
+    sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'
+}
+program_runs() {
+  kill -0 "$app" 2>/dev/null || fail "the program ended: $(grep -av '^\[' "$protocol_log" | tail -n 5)"
+}
+toplevel() { # title: the xdg_toplevel of the program's window so titled
+  messages | sed -nE "s/^-> xdg_toplevel@([0-9]+)\.set_title\(\"$1\"\)$/\1/p" | tail -n 1
+}
+close_events() { # toplevel: how many close events the program has had for it
+  messages | grep -c "^xdg_toplevel@$1\.close()$" || true
+}
+# Waits until the program has had close event number COUNT for the toplevel and has then
+# answered a ping: it handles its events in order, so by then it has handled the close.
+# Prints the messages it sent in between, or all it sent after the close event if it ended
+# meanwhile. Compositors ping after a close (mutter) or on activation (KWin), or the test's
+# own compositor module does.
+handled_close() { # toplevel count
+  local handled ended=no
+  for _ in $(seq 1200); do
+    kill -0 "$app" 2>/dev/null || ended=yes
+    handled=$(messages | awk -v event="xdg_toplevel@$1.close()" -v count="$2" \
+      'seen >= count { print } $0 == event { seen++ }')
+    grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" && break
+    [ $ended = no ] || break
+    sleep 0.05
+  done
+  grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" || [ $ended = yes ] ||
+    fail "the program did not answer a ping after the close event" >&2
+  sed '/^-> xdg_wm_base@[0-9]*\.pong(/,$d' <<<"$handled"
+}
+destroyed() { # toplevel messages: whether the program destroyed the toplevel in them
+  grep -q "^-> xdg_toplevel@$1\.destroy()$" <<<"$2"
+}
