@@ -23,6 +23,10 @@ void openAboutBox(QWidget* owner) {
     keepOffTaskbar(dialog);
     holdFixed(dialog);
     dialog.exec();
+    // Some managers (openbox) give the focus back to no window that keeps off the taskbar;
+    // the owner asks for it, and its button that opened the box has it again.
+    if (owner != nullptr)
+        owner->window()->activateWindow();
 }
 
 } // namespace velmorix

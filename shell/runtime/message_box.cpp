@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QWidget>
 
 namespace velmorix {
 
@@ -15,6 +16,9 @@ void showMessage(QWidget* parent, const QString& prompt) {
                     QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // As after the About box: openbox gives the focus back to no window off the taskbar.
+    if (parent != nullptr)
+        parent->window()->activateWindow();
 }
 
 } // namespace velmorix
