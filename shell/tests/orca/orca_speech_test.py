@@ -170,6 +170,34 @@ class Transcript:
         return self.wait_for(f"field {label} and then its whole text {text!r}", after_label)
 
 
+def orca_version(env):
+    """Orca's major version, from its own --version: "43.1" gives 43."""
+    said = subprocess.run(["orca", "--version"], env=env, capture_output=True, text=True).stdout
+    found = [int(word.split(".")[0]) for word in said.split() if word.split(".")[0].isdigit()]
+    if not found:
+        fail_now(f"orca --version says {said!r}")
+    return found[0]
+
+
+def window_description(address, pid):
+    """The accessible description of the program's main window, over AT-SPI."""
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # pyatspi reaches the bus through it
+    import pyatspi
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    for i in range(app.childCount):
+                        window = app.getChildAtIndex(i)
+                        if window.name == MAIN_TITLE:
+                            return window.description
+            except Exception:  # an application that left the bus meanwhile
+                continue
+        time.sleep(0.05)
+    return ""
+
+
 def keys(display, *names):
     subprocess.run(["xdotool", "key", "--delay", "0", *names],
                    env=dict(os.environ, DISPLAY=display), check=True)
@@ -225,7 +253,14 @@ def main():
 
         # The window opens: its title, its introduction and the first field.
         transcript.wait_for(f"the title {MAIN_TITLE!r}", lambda line: MAIN_TITLE in line)
-        transcript.wait_for("the introduction", lambda line: INTRODUCTION in line)
+        if orca_version(env) < 48:
+            transcript.wait_for("the introduction", lambda line: INTRODUCTION in line)
+        else:
+            # Orca 48 reads no description of a window that opens: it takes the window for
+            # the object it comes from. The description is checked where Orca reads it from.
+            description = window_description(env["DBUS_SESSION_BUS_ADDRESS"], program.pid)
+            check(description.startswith(INTRODUCTION),
+                  f"the window's description is {description!r}, not the introduction")
         transcript.wait_for("field a with its label", starts_with("a"))
 
         # Every stop of the focus order, each field the first time it is visited.

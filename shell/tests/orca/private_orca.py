@@ -19,4 +19,7 @@ loader.exec_module(command)
 for name in ("otherOrcas", "other_orcas"):
     if hasattr(command, name):
         setattr(command, name, lambda: [])
+# Later Orcas name their process orca themselves; this one keeps Python's name.
+if hasattr(command, "setProcessName"):
+    command.setProcessName = lambda name: False
 sys.exit(command.main())

@@ -3,7 +3,8 @@
 
 Orca loads it when its settings name it as speechServerFactory and it is on PYTHONPATH.
 The file is VELMORIX_ORCA_TRANSCRIPT; key echo goes in as "key: NAME", so that a reader
-can tell what the user pressed from what Orca said.
+can tell what the user pressed from what Orca said. Orca 43 (Debian 12) calls the server's
+methods in camelCase, later Orcas (Debian 13) in snake_case: it answers to both.
 """
 
 import os
@@ -55,7 +56,8 @@ class SpeechServer(speechserver.SpeechServer):
         self._write(character)
 
     def speakKeyEvent(self, event, acss=None):
-        self._write("key: " + event.getKeyName())
+        name = getattr(event, "get_key_name", None) or event.getKeyName
+        self._write("key: " + name())
 
     def sayAll(self, utteranceIterator, progressCallback):
         for context, _acss in utteranceIterator:
@@ -93,3 +95,18 @@ class SpeechServer(speechserver.SpeechServer):
 
     def updatePunctuationLevel(self):
         pass
+
+    def getOutputModule(self):
+        return ""
+
+    def setOutputModule(self, module):
+        pass
+
+    def list_output_modules(self):
+        return []
+
+    get_speech_server = getSpeechServer
+    get_info = getInfo
+    speak_character = speakCharacter
+    speak_key_event = speakKeyEvent
+    say_all = sayAll
