@@ -23,10 +23,9 @@ void openAboutBox(QWidget* owner) {
     keepOffTaskbar(dialog);
     holdFixed(dialog);
     dialog.exec();
-    // Some managers (openbox) give the focus back to no window that keeps off the taskbar;
-    // the owner asks for it, and its button that opened the box has it again.
+    // The owner asks for the focus back (openbox), and its button that opened the box has it.
     if (owner != nullptr)
-        owner->window()->activateWindow();
+        askForFocus(*owner);
 }
 
 } // namespace velmorix

@@ -59,9 +59,7 @@ int main(int argc, char* argv[]) {
     velmorix::holdFixed(form);
     velmorix::moveToDefaultPosition(form);
     form.show();
-    // Managers focus a new window themselves, but openbox no window that keeps off the
-    // taskbar; asked for, it gives the focus (Qt asks once the window is mapped).
-    form.activateWindow();
+    velmorix::askForFocus(form);
     startFailure.reset();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/runtime/message_box.h"
 
+#include "shell/window_system/taskbar.h"
 #include "velmorix/version.h"
 
 #include <QMessageBox>
@@ -16,9 +17,9 @@ void showMessage(QWidget* parent, const QString& prompt) {
                     QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-    // As after the About box: openbox gives the focus back to no window off the taskbar.
+    // As after the About box: the window below asks for the focus back (openbox).
     if (parent != nullptr)
-        parent->window()->activateWindow();
+        askForFocus(*parent);
 }
 
 } // namespace velmorix
