@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
