@@ -23,6 +23,9 @@ void openAboutBox(QWidget* owner) {
     keepOffTaskbar(dialog);
     holdFixed(dialog);
     dialog.exec();
+    // The owner asks for the focus back (openbox), and its button that opened the box has it.
+    if (owner != nullptr)
+        askForFocus(*owner);
 }
 
 } // namespace velmorix

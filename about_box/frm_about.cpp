@@ -20,6 +20,9 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
     setGeometry(QRect(QPoint(156, 129), size()));
     setWindowIcon(applicationIcon());
     ui_->lblVersion->setText(QStringLiteral("Version ") + QString::fromUtf8(kVersion));
+    // A screen reader reads a dialog's longer labels as it opens, not these two short ones.
+    setAccessibleDescription(ui_->lblTitle->text() + QStringLiteral(", ") +
+                             ui_->lblVersion->text());
     ui_->lblDescription->setText(ui_->lblDescription->text() + licenceCredit());
     ui_->cmdOK->setFocus();
     connect(ui_->cmdOK, &QPushButton::clicked, this, &FrmAbout::accept);

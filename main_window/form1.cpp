@@ -6,13 +6,16 @@
 #include "shell/runtime/click_dispatch.h"
 #include "shell/runtime/message_box.h"
 #include "shell/runtime/runtime_error.h"
+#include "shell/startup/accessibility.h"
 #include "solver/root_finder.h"
 #include "ui_form1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -57,6 +60,9 @@ Form1::Form1(QProcessEnvironment userEnvironment, QWidget* parent)
     onClick(ui->Command4, this, &Form1::clear);
     onClick(ui->Calc, this, &Form1::launchCalculator);
 
+    // What the program does, read by a screen reader as the window opens.
+    setAccessibleDescription(ui->Label1->text().simplified());
+
     ui->a->setFocus();
 }
 
@@ -72,6 +78,18 @@ void Form1::solve() {
     write(ui->x2, update.x2);
     if (update.radicand)
         radicand = *update.radicand;
+
+    // The focus stays on Solve: a screen reader says what came out, each with its field.
+    const std::pair<const QLabel*, const std::optional<std::string>*> results[] = {
+        {ui->Label2, &update.a},
+        {ui->Label3, &update.b},
+        {ui->Label5, &update.x1},
+        {ui->Label6, &update.x2}};
+    QStringList written;
+    for (const auto& [label, text] : results)
+        if (*text)
+            written << label->text() + QLatin1Char(' ') + QString::fromStdString(**text);
+    announce(this, written.join(QStringLiteral(", ")));
 }
 
 void Form1::clear() {

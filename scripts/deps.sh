@@ -45,6 +45,7 @@ fi
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
+# orca, locales: what Orca says about the window, in ru_RU.UTF-8 made with localedef.
 build=(cmake g++ make pkgconf dpkg-dev libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libglib2.0-dev
        libwayland-dev "$liberation")
 case "${1:-run}" in
@@ -56,7 +57,7 @@ case "${1:-run}" in
                 faketime diffoscope-minimal
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 "${weston_dev[@]}" "${gnome_shell[@]}" "${kwin[@]}"
-                libglib2.0-bin qt6-gtk-platformtheme) ;;
+                libglib2.0-bin qt6-gtk-platformtheme orca locales) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   # python3: the licence notices of the Windows packages (windows/notices/make_notices.py).
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev

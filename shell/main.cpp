@@ -59,6 +59,7 @@ int main(int argc, char* argv[]) {
     velmorix::holdFixed(form);
     velmorix::moveToDefaultPosition(form);
     form.show();
+    velmorix::askForFocus(form);
     startFailure.reset();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shell/runtime/message_box.h"
 
+#include "shell/window_system/taskbar.h"
 #include "velmorix/version.h"
 
 #include <QMessageBox>
 #include <QString>
+#include <QWidget>
 
 namespace velmorix {
 
@@ -15,6 +17,9 @@ void showMessage(QWidget* parent, const QString& prompt) {
                     QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // As after the About box: the window below asks for the focus back (openbox).
+    if (parent != nullptr)
+        askForFocus(*parent);
 }
 
 } // namespace velmorix

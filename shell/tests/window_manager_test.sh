@@ -3,7 +3,8 @@
 # The real program under a real window manager on a virtual screen of its own: the
 # hints the windows give the manager, both windows kept off the taskbar, minimize, resize,
 # maximize and full-screen requests undone, the About box owned by the main window and
-# modal, and close requests acting as EXIT and OK. Works with any X11 window manager; the
+# modal, the keyboard focus in the main window at start and back on the control that
+# opened a box once the box closes, and close requests acting as EXIT and OK. Works with any X11 window manager; the
 # suite runs it under openbox, icewm and fluxbox.
 # Usage: window_manager_test.sh [--close-offered] PROGRAM WINDOW_MANAGER [ARGS...]
 # With --close-offered, the manager must pass close requests on; without it, a manager
@@ -143,6 +144,11 @@ check_window() { # window size
 }
 
 echo "main window $main under ${manager[0]}"
+# The keyboard focus, as X sees it: where a key typed now goes.
+focused_in() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+wait_for "$limit" focused_in "$main" ||
+  fail "the main window does not have the keyboard focus; $(xdotool getwindowfocus 2>&1) has"
+echo "ok: the main window has the keyboard focus when it starts"
 states=$(xprop -id "$main" _NET_WM_STATE)
 [[ $states == *_NET_WM_STATE_SKIP_TASKBAR* ]] || fail "main window in the taskbar: $states"
 echo "ok: the main window stays off the taskbar"
@@ -186,12 +192,32 @@ click "$about" 170 179 # OK (cmdOK: 128,168, 84×23)
 wait_for "$limit" gone "$about" || fail "OK did not close the About box"
 [ -z "$(visible_window Velmorix)" ] || fail "«Решить!» ran behind the About box"
 echo "ok: a click on «Решить!» behind the About box changed nothing"
+# The focus is back on «О программе», which the click gave it: Space opens the box again.
+wait_for "$limit" focused_in "$main" ||
+  fail "the focus did not come back to the main window after the About box"
+xdotool key space
+about=$(find_window 'About MyApp') || fail "Space after the About box did not reach «О программе»"
+click "$about" 170 179
+wait_for "$limit" gone "$about" || fail "OK did not close the About box"
+wait_for "$limit" focused_in "$main" ||
+  fail "the focus did not come back to the main window after the About box"
+echo "ok: the focus and the keys come back to «О программе» after the About box"
 
 # The same click with the About box closed does reach the button.
 click "$main" "$solve_x" "$solve_y"
 message=$(find_window Velmorix) || fail "«Решить!» did not react once the About box was closed"
 xdotool windowactivate --sync "$message" key Return
 wait_for "$limit" gone "$message" || fail "the message box did not close"
+# Back on «Решить!», which the click gave the focus: Space solves, and overflows, again.
+wait_for "$limit" focused_in "$main" ||
+  fail "the focus did not come back to the main window after the message box"
+xdotool key space
+message=$(find_window Velmorix) || fail "Space after the message box did not reach «Решить!»"
+xdotool key Return
+wait_for "$limit" gone "$message" || fail "Return did not close the message box"
+wait_for "$limit" focused_in "$main" ||
+  fail "the focus did not come back to the main window after the message box"
+echo "ok: the focus and the keys come back to «Решить!» after the message box"
 
 # Close requests from the manager: OK on the About box, EXIT on the main window.
 # A manager passes a close request on to the program as WM_DELETE_WINDOW. Where it may

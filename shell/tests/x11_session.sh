@@ -51,6 +51,10 @@ export DISPLAY
 server_up() { kill -0 "$xvfb" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 wait_for 10000 server_up || fail "Xvfb on $DISPLAY does not answer: $(tail -n 5 "$work/xvfb.log")"
 mkdir -p "$work/home"
+# fluxbox draws its style's wallpaper with fbsetbg, which fails on a bare virtual screen and
+# says so in an xmessage window that takes the keyboard focus: its style has none here.
+mkdir -p "$work/home/.fluxbox"
+echo 'background: none' >"$work/home/.fluxbox/overlay"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home"
 chmod 700 "$work/home"
 # X11 alone: a Wayland session the suite runs in would draw a scaled desktop natively.

@@ -11,4 +11,10 @@ namespace velmorix {
 // parent: on Windows that parent owns the window, which keeps it off the taskbar already.
 void keepOffTaskbar(QWidget& window);
 
+// Some window managers (openbox) give the keyboard focus to no window off the taskbar,
+// neither when it opens nor when a box over it closes; asked, they do. Asks the manager
+// for the focus of `window`'s top-level window, where an X11 manager runs; elsewhere the
+// window system gives it by itself, and without a manager nobody would ask.
+void askForFocus(QWidget& window);
+
 } // namespace velmorix

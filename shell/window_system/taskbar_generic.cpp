@@ -6,4 +6,6 @@ namespace velmorix {
 
 void keepOffTaskbar(QWidget&) {}
 
+void askForFocus(QWidget&) {}
+
 } // namespace velmorix

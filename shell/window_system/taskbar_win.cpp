@@ -30,4 +30,7 @@ void keepOffTaskbar(QWidget& window) {
     }
 }
 
+// Windows activates a window's owner when the box over it closes, and a new window itself.
+void askForFocus(QWidget&) {}
+
 } // namespace velmorix
