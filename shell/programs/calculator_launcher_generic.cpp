@@ -36,8 +36,8 @@ const Calculator kCalculators[] = {
 // PATH search follows, and error 53 with its words when that finds nothing either.
 bool startDesktopCalculator(const QProcessEnvironment& environment) {
     QLibrary module; // stays loaded: GLib's types cannot be unloaded
-    const auto start = reinterpret_cast<decltype(&velmorixStartDesktopCalculator)>(
-        loadPrivateEntry(module, VELMORIX_DESKTOP_ENTRIES_MODULE, "velmorixStartDesktopCalculator"));
+    const auto start = reinterpret_cast<decltype(&velmorixStartDesktopCalculator)>(loadPrivateEntry(
+        module, VELMORIX_DESKTOP_ENTRIES_MODULE, "velmorixStartDesktopCalculator"));
     return start != nullptr && start(environment);
 }
 
