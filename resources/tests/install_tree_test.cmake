@@ -16,6 +16,9 @@ set(expected
   share/man/ru/man1/velmorix.1.gz
   share/doc/velmorix/copyright
   share/doc/velmorix/changelog.gz)
+# The program's own modules, opened when first used, in its private folder.
+string(REPLACE "," ";" private_libraries "${PRIVATE_LIBRARIES}")
+list(APPEND expected ${private_libraries})
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

@@ -6,6 +6,9 @@
 #include "shell/programs/desktop_calculator.h"
 #include "shell/programs/program_starter.h"
 #include "shell/runtime/runtime_error.h"
+#include "shell/startup/private_module.h"
+
+#include <QLibrary>
 
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -28,6 +31,15 @@ const Calculator kCalculators[] = {
 };
 
 } // namespace
+
+// Without its module the desktop's entries go unread, as on a desktop that has none: the
+// PATH search follows, and error 53 with its words when that finds nothing either.
+bool startDesktopCalculator(const QProcessEnvironment& environment) {
+    QLibrary module; // stays loaded: GLib's types cannot be unloaded
+    const auto start = reinterpret_cast<decltype(&velmorixStartDesktopCalculator)>(loadPrivateEntry(
+        module, VELMORIX_DESKTOP_ENTRIES_MODULE, "velmorixStartDesktopCalculator"));
+    return start != nullptr && start(environment);
+}
 
 void startCalculator(const QProcessEnvironment& environment) {
     if (startDesktopCalculator(environment))

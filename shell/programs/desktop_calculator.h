@@ -12,4 +12,9 @@ namespace velmorix {
 // are passed over. False when none could be started.
 bool startDesktopCalculator(const QProcessEnvironment& environment);
 
+// The same, in the program's own GIO module, which startDesktopCalculator() loads when the
+// Calculator button is first pressed: GIO (with libmount, libselinux and libblkid) is more
+// than all of start-up needs.
+extern "C" bool velmorixStartDesktopCalculator(const QProcessEnvironment& environment);
+
 } // namespace velmorix

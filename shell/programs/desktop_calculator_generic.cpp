@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Desktop entries through GIO, which reads them, expands the Exec line's field codes and
 // starts the entry (directly, through Flatpak's Exec line, or by D-Bus activation)
-// exactly as the desktops built on it do.
+// exactly as the desktops built on it do. The GIO module's one source.
 #include "shell/programs/desktop_calculator.h"
 
 // Before Qt's headers, whose `signals` keyword would rename a field of GIO's D-Bus types.
@@ -138,7 +138,7 @@ LaunchContext contextFor(const QProcessEnvironment& environment) {
 
 } // namespace
 
-bool startDesktopCalculator(const QProcessEnvironment& environment) {
+Q_DECL_EXPORT bool velmorixStartDesktopCalculator(const QProcessEnvironment& environment) {
     const QStringList desktops =
         environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
     const std::vector<Candidate> found = calculators(desktops);

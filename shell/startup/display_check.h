@@ -65,6 +65,10 @@ DisplayFacts readSessionFacts();
 // the value Qt takes, the last one given; 0 when there is none.
 int platformArgument(int argc, const char* const* argv);
 
+// The compositor at WAYLAND_DISPLAY draws an output at scale 2 or more. The entry point of
+// the program's own Wayland module (Linux), which readSessionFacts() loads for the asking.
+extern "C" bool velmorixWaylandOutputScaled();
+
 // What to tell the user when the verdict is not Run, in Russian and in English.
 std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                            const char* programPath);

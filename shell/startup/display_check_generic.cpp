@@ -2,20 +2,19 @@
 // The session's displays where Qt draws on X11 or Wayland.
 #include "shell/startup/display_check.h"
 
+#include "shell/startup/private_module.h"
+
 #include <QDir>
+#include <QLibrary>
 #include <QLibraryInfo>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <wayland-client.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace velmorix {
 namespace {
@@ -67,62 +66,21 @@ bool waylandSocketExists(const std::optional<std::string>& name) {
     return std::filesystem::is_socket(socket, error);
 }
 
-// The outputs the compositor announces, and the largest scale it gives any of them.
-struct WaylandOutputs {
-    std::vector<wl_output*> outputs;
-    int largestScale = 1;
-};
-
-void ignoreGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
-void ignoreMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void ignoreDone(void*, wl_output*) {}
-void noteScale(void* data, wl_output*, int32_t factor) {
-    auto* found = static_cast<WaylandOutputs*>(data);
-    found->largestScale = std::max(found->largestScale, static_cast<int>(factor));
-}
-void ignoreText(void*, wl_output*, const char*) {}
-constexpr wl_output_listener kOutputListener{.geometry = ignoreGeometry,
-                                             .mode = ignoreMode,
-                                             .done = ignoreDone,
-                                             .scale = noteScale,
-                                             .name = ignoreText,
-                                             .description = ignoreText};
-
-void bindOutput(void* data, wl_registry* registry, uint32_t name, const char* interface,
-                uint32_t version) {
-    // The scale event came with version 2 of wl_output.
-    if (std::strcmp(interface, wl_output_interface.name) != 0 || version < 2)
-        return;
-    auto* found = static_cast<WaylandOutputs*>(data);
-    auto* output =
-        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
-    wl_output_add_listener(output, &kOutputListener, found);
-    found->outputs.push_back(output);
-}
-void ignoreRemoval(void*, wl_registry*, uint32_t) {}
-constexpr wl_registry_listener kRegistryListener{.global = bindOutput,
-                                                 .global_remove = ignoreRemoval};
-
-// Asks the compositor at WAYLAND_DISPLAY over a connection of its own, closed at once,
-// before Qt starts. One round trip announces the outputs, a second their scales. A
-// connection handed over in WAYLAND_SOCKET can be taken only once, and is left to Qt.
+// The compositor is asked from a module of the program's own, loaded for the question and
+// unloaded after it: an X11 session never loads libwayland-client, and one where the program
+// then runs on XWayland keeps none of it. Without the module the answer is "not scaled", as
+// when the compositor does not answer: the choice falls back as it does then, to X11 where an
+// X server answers, else native Wayland. A connection handed over in WAYLAND_SOCKET can be
+// taken only once, and is left to Qt.
 bool waylandOutputScaled() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
         return false;
-    wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr)
-        return false;
-    WaylandOutputs found;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kRegistryListener, &found);
-    wl_display_roundtrip(display);
-    wl_display_roundtrip(display);
-    for (wl_output* output : found.outputs)
-        wl_output_destroy(output);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return found.largestScale > 1;
+    QLibrary module;
+    const auto scaled = reinterpret_cast<decltype(&velmorixWaylandOutputScaled)>(
+        loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandOutputScaled"));
+    const bool answer = scaled != nullptr && scaled();
+    module.unload();
+    return answer;
 }
 
 } // namespace

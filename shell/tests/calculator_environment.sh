@@ -7,6 +7,10 @@
 # QT_QPA_PLATFORM=xcb) must not reach it. Both ways the program finds a calculator: on
 # PATH, and through a desktop entry in a data folder of our own, started by GIO, which
 # adds GIO_LAUNCHED_DESKTOP_FILE and GIO_LAUNCHED_DESKTOP_FILE_PID as for any entry.
+# What the dynamic loader opens (LD_DEBUG=files): GIO (with libmount, libselinux and
+# libblkid) only once «Калькулятор» is clicked, and neither it nor libwayland-client nor an
+# image plugin (the icon is PNG, which Qt reads itself) for a start in an X11 session that
+# is shown and closed.
 # Usage: calculator_environment.sh PROGRAM WINDOW_PROBE WORK_DIR
 # shellcheck disable=SC2016 # each $ in single quotes is meant as written
 set -euo pipefail
@@ -17,6 +21,16 @@ work=$(cd "$work" && pwd)
 
 # A shell keeps its own PWD, SHLVL, OLDPWD and _ up to date; everything else must match.
 clean() { grep -v -E '^(PWD|OLDPWD|SHLVL|_|GIO_LAUNCHED_DESKTOP_FILE|GIO_LAUNCHED_DESKTOP_FILE_PID)=' "$1" | sort; }
+
+# The libraries the loader opened for the program, as named or as paths, from the files
+# that LD_DEBUG=files with LD_DEBUG_OUTPUT=PREFIX wrote, one for each process: the
+# program's own is the one that names it as what needs its libraries.
+loaded() {
+  local log
+  log=$(grep -l -F "needed by $program [0]" "$1".*) ||
+    { echo "FAIL: the loader wrote down nothing for $program"; exit 1; }
+  sed -n 's/^ *[0-9]*:[[:space:]]*file=\([^ ]*\) .*/\1/p' "$log"
+}
 
 # Starts the program, clicks «Калькулятор», and checks what the stand-in got.
 # way: "path" (the stand-in is gnome-calculator on PATH) or "entry" (a desktop entry
@@ -44,7 +58,8 @@ SCRIPT
     PATH="$path" XDG_RUNTIME_DIR="$root/runtime" VELMORIX_TEST_VARIABLE='two words; $HOME' \
     XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/data" \
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
-    sh -c 'env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
+    sh -c 'export LD_DEBUG=files LD_DEBUG_OUTPUT="$1/loader"
+           env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
     sh "$root" "$probe" "$program"
 
   # Polled up to a minute: a loaded machine starts the program and the calculator slowly.
@@ -70,8 +85,35 @@ SCRIPT
   if [ "$way" = entry ]; then launched="$root/data/applications/stand-in.desktop"; fi
   [ "$(sed -n 's/^GIO_LAUNCHED_DESKTOP_FILE=//p' "$root/calculator.env")" = "$launched" ] ||
     { echo "FAIL ($way): GIO_LAUNCHED_DESKTOP_FILE does not name the entry that was started"; exit 1; }
+  # The desktop's entries are asked for first, whichever way the calculator is found.
+  loaded "$root/loader" | grep -qE '(^|/)libgio-2\.0\.so\.0$' ||
+    { echo "FAIL ($way): GIO was not loaded when «Калькулятор» was clicked"; exit 1; }
   echo "ok ($way): the calculator got the user's environment, $(clean "$root/user.env" | wc -l) variables"
 }
 
+# A start on X11 alone, the window shown and closed without a click.
+start_loads() {
+  local root="$work/start" libraries
+  mkdir -p "$root/runtime" && chmod 700 "$root/runtime"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$root/runtime" \
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
+    "$probe" --close -- env LD_DEBUG=files LD_DEBUG_OUTPUT="$root/loader" "$program" >/dev/null
+  libraries=$(loaded "$root/loader")
+  grep -qE '(^|/)libQt6Widgets\.so\.6$' <<<"$libraries" ||
+    { echo "FAIL (start): the loader's record names no Qt"; exit 1; }
+  for library in libgio-2.0 libmount libselinux libblkid libwayland-client; do
+    if grep -qE "(^|/)$library\.so" <<<"$libraries"; then
+      echo "FAIL (start): $library is loaded at start, before «Калькулятор» is clicked"
+      exit 1
+    fi
+  done
+  if grep /imageformats/ <<<"$libraries"; then
+    echo "FAIL (start): image plugins (above) are loaded at start, for a PNG icon"
+    exit 1
+  fi
+  echo "ok (start): neither GIO nor libwayland-client nor an image plugin is loaded to show the window"
+}
+
+start_loads
 run_once path
 run_once entry

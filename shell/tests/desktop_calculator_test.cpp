@@ -208,6 +208,51 @@ private slots:
         QCOMPARE(log_->starts(), QList<QStringList>{started});
     }
 
+    // The entries are read by a module of the program's own, beside the program in the build
+    // tree. A program without it finds a calculator as on a desktop with no entries: on PATH,
+    // else error 53.
+    void withoutItsModuleAsWithNoEntries_data() {
+        QTest::addColumn<QStringList>("onPath");
+        QTest::addColumn<QStringList>("started");
+        QTest::newRow("one on PATH")
+            << QStringList{"gnome-calculator"} << QStringList{kPath + "/gnome-calculator"};
+        QTest::newRow("none on PATH") << QStringList{} << QStringList{};
+    }
+
+    void withoutItsModuleAsWithNoEntries() {
+        QFETCH(QStringList, onPath);
+        QFETCH(QStringList, started);
+        for (const QString& name : kUsualStandIns)
+            QVERIFY(log_->installStandIn(path(kBin + '/' + name)));
+        for (const QString& name : onPath)
+            QVERIFY(log_->installStandIn(path(kPath + '/' + name)));
+        for (const Entry& each : kUsual)
+            writeEntry(each);
+        QVERIFY(QDir(root_->path()).mkpath("alone"));
+        const QString alone = path("alone/calculator_probe");
+        QVERIFY(QFile::copy(probe(), alone));
+
+        StartedPrograms programs;
+        QProcess launcher;
+        launcher.setProcessEnvironment(environment("GNOME"));
+        launcher.start(alone);
+        QVERIFY2(launcher.waitForFinished(), "the launcher did not end");
+        const QString output = QString::fromUtf8(launcher.readAllStandardOutput());
+        QVERIFY2(programs.allEnded(), "what was started is still running");
+        QVERIFY2(launcher.readAllStandardError().contains("libvelmorix_desktop_entries.so"),
+                 "the missing module goes unnamed");
+        if (started.isEmpty()) {
+            QCOMPARE(launcher.exitCode(), 1);
+            QVERIFY2(output.startsWith(QString::fromUtf8("53\tКалькулятор не найден")),
+                     qPrintable(output));
+            QCOMPARE(log_->starts(), QList<QStringList>{});
+            return;
+        }
+        QVERIFY2(launcher.exitCode() == 0, qPrintable(output));
+        started.first() = path(started.first());
+        QCOMPARE(log_->starts(), QList<QStringList>{started});
+    }
+
     // An entry that asks for D-Bus activation is handed to the session bus, which starts
     // the program its service file names, not the entry's Exec line.
     void dbusActivatableEntryGoesThroughTheBus() {

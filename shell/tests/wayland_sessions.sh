@@ -4,7 +4,8 @@
 # program runs natively: it must open its main window as a Wayland toplevel with its title
 # and fixed size, and draw it. With an X display too (XWayland, here an Xvfb), even in a
 # session that calls itself Wayland, on an output at scale 1 (where XWayland is pixel for
-# pixel the same) it must open its window on X11 and never speak Wayland;
+# pixel the same) it must open its window on X11 and never speak Wayland, and once it has
+# asked the compositor for its scale keep neither libwayland-client nor GIO mapped;
 # sharp_on_scaled_wayland.sh covers an output at scale 2. Exit status 77 (skipped) when Weston itself cannot start, or when Qt has no
 # Wayland plugin here (the X11 half still runs and must pass first).
 # Usage: wayland_sessions.sh PROGRAM WORK_DIR
@@ -100,7 +101,9 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 display=:$(head -n 1 "$work/display")
-env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime"   WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$program" 2>"$work/protocol-xwayland.log" &
+env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime" \
+  WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" \
+  "$program" 2>"$work/protocol-xwayland.log" &
 pid=$!
 for _ in $(seq 400); do
   xwininfo -display "$display" -root -tree 2>/dev/null | grep ' 402x244+' >/dev/null && break
@@ -116,7 +119,19 @@ if requests "$work/protocol-xwayland.log" | grep -q '^xdg_'; then
   echo "FAIL: with DISPLAY set the program opened a native Wayland window"
   exit 1
 fi
-echo "ok: Wayland session with XWayland: the window is on X11"
+# The scale was asked for (the loader opened libwayland-client), and what asked for it has gone.
+if ! grep -q 'file=libwayland-client\.so\.0 ' "$work/loader.$pid"; then
+  echo "FAIL: with DISPLAY and WAYLAND_DISPLAY the compositor was not asked for its scale"
+  exit 1
+fi
+for library in libwayland-client libgio-2.0; do
+  if grep -q "/$library\.so" "/proc/$pid/maps"; then
+    echo "FAIL: on X11 beside Wayland the window is up with $library mapped:"
+    grep "/$library\.so" "/proc/$pid/maps" | sed 's/.* //' | sort -u
+    exit 1
+  fi
+done
+echo "ok: Wayland session with XWayland: the window is on X11, libwayland-client unloaded after the scale"
 if [ -n "$skip" ]; then
   echo "SKIP: $skip"
   exit 77
