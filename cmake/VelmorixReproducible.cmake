@@ -25,10 +25,15 @@ function(velmorix_source_date_epoch release_date out origin)
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       OUTPUT_VARIABLE repository OUTPUT_STRIP_TRAILING_WHITESPACE
       RESULT_VARIABLE rc ERROR_QUIET)
+    # Outside any repository git fails and prints nothing: there is no list to read.
     string(REPLACE "\n" ";" repository "${repository}")
-    list(GET repository 0 top_level)
+    list(LENGTH repository lines)
+    set(top_level "")
+    if(rc EQUAL 0 AND lines EQUAL 2)
+      list(GET repository 0 top_level)
+    endif()
     file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
-    if(rc EQUAL 0 AND top_level STREQUAL source_dir)
+    if(top_level STREQUAL source_dir)
       execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -3,7 +3,7 @@
 # Plain UTF-8 text (no bold or underline by overstriking), with the byte-order mark and CR LF
 # line ends that every Notepad reads right.
 execute_process(
-  COMMAND ${GROFF} -k -man -Tutf8 -P-cbou -rWI=1 ${PAGE}
+  COMMAND ${GROFF} -K utf-8 -man -Tutf8 -P-cbou -rWI=1 ${PAGE}
   OUTPUT_VARIABLE text
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

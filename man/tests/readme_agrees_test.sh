@@ -15,7 +15,7 @@ words() { tr -s '[:space:]' '\n' | sed '/^$/d'; }
 
 # The page as man shows it on Linux, on lines long enough that nothing is broken or
 # hyphenated, from the section's heading to the next one.
-sed 's/@[A-Z_]*@/0/g' "$page" | "$groff" -k -man -Tutf8 -P-cbou -rLL=10000n |
+sed 's/@[A-Z_]*@/0/g' "$page" | "$groff" -K utf-8 -man -Tutf8 -P-cbou -rLL=10000n |
   awk -v heading="$section" '$0 == heading { inside = 1; next } inside && /^[^ ]/ { exit } inside' |
   sed 's/•//g' | words >"$work/page.words"
 
