@@ -29,7 +29,7 @@ case "${1:-run}" in
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl gdb
                 binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
-                faketime diffoscope-minimal
+                faketime diffoscope-minimal git
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
