@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
-# Debian's hardening for the builds that are shipped (on in the app and default presets): the
-# compile and link flags that dpkg-buildflags gives with every hardening feature on, asked of
-# the release this runs on, so that a newer dpkg's additions come in by themselves. CMake
-# reads CXXFLAGS and LDFLAGS from the environment but not CPPFLAGS (fortify lives there), so
-# the flags are asked for here rather than left to the caller. A package build (dh) passes
-# its own flags and DEB_BUILD_MAINT_OPTIONS: those are respected, and nothing is added twice. The sanitizer and fuzz presets
-# leave this off and keep their own flags.
-option(VELMORIX_DEBIAN_HARDENING "Build with the flags of dpkg-buildflags' hardening=+all" OFF)
+# Debian's hardening for the builds that are shipped, a distribution's package build among
+# them (on unless turned off; the sanitizer and fuzz presets turn it off and keep their own
+# flags): the compile and link flags that dpkg-buildflags gives with every hardening feature
+# on, asked of the release this runs on, so that a newer dpkg's additions come in by
+# themselves. CMake reads CXXFLAGS and LDFLAGS from the environment but not CPPFLAGS (fortify
+# lives there), so the flags are asked for here rather than left to the caller. A package
+# build (dh) passes flags and DEB_BUILD_MAINT_OPTIONS of its own: those are respected, and
+# nothing is added twice.
+option(VELMORIX_DEBIAN_HARDENING "Build with the flags of dpkg-buildflags' hardening=+all" ON)
 if(NOT VELMORIX_DEBIAN_HARDENING OR WIN32)
   return()
 endif()
