@@ -2,7 +2,8 @@
 # The paths the build records (-ffile-prefix-map) say nothing of where the tree lies, and
 # keep a generated file told apart from the sources: a source reads as ./<its path in the
 # tree>, and a file of the build folder never as a source's path would.
-execute_process(COMMAND ${PROBE} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${PROBE} RESULT_VARIABLE rc OUTPUT_VARIABLE out OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the probe failed (${rc})")
 endif()

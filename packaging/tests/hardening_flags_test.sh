@@ -40,8 +40,9 @@ row() {
     return 1
   fi
   local twice
-  twice=$(tr -s ' ' '\n' <"$build/compile" | sed '/^$/d' | sort | uniq -d)
-  twice+=$(tr -s ' ' '\n' <"$build/link" | sed '/^$/d' | sort | uniq -d)
+  twice=$(for flags in compile link; do
+    tr -s ' ' '\n' <"$build/$flags" | sed '/^$/d' | sort | uniq -d
+  done | tr '\n' ' ')
   [ -z "$twice" ] || fail "given twice: $twice"
 }
 rows=0

@@ -37,7 +37,7 @@ configure() {
     "$cmake" --preset app "$@" 2>&1) || status=$?
   if [ $status -ne 0 ]; then
     echo "FAIL ($name): configure failed with status $status:"
-    tail -n 20 <<<"$output"
+    grep -A 4 '^CMake Error' <<<"$output" || tail -n 20 <<<"$output"
     failed=1
   elif ! grep -qx -- "-- SOURCE_DATE_EPOCH $expected: the release day, $release_date" <<<"$output"; then
     echo "FAIL ($name): SOURCE_DATE_EPOCH is not $expected, midnight UTC of $release_date:"
