@@ -3,7 +3,7 @@
 // build folder, as the debug info records them too.
 #include <cstdio>
 
-extern const char *const kGeneratedFile;
+extern const char* const kGeneratedFile;
 
 int main() {
     std::printf("%s\n%s\n", __FILE__, kGeneratedFile);
