@@ -20,7 +20,7 @@
 #   $XDG_CACHE_HOME when set); every run starts from a fresh copy of it.
 #   VELMORIX_WINDOWS is passed on to scripts/test.sh, 0 unless given: the Windows suite is
 #   proved by its own run. VELMORIX_FUZZ_SECONDS is passed on too.
-# Not part of CI: it installs a whole toolchain into the new system; about 20 minutes a run
+# Not part of CI: it installs a whole toolchain into the new system; 7 to 15 minutes a run
 # on 8 cores.
 set -euo pipefail
 
