@@ -40,8 +40,8 @@ window_of() { # pid | --name title
 failed=0
 title_reads() { # locale window title
   local wm_name net_wm_name
-  wm_name=$(property "$2" WM_NAME)
-  net_wm_name=$(property "$2" _NET_WM_NAME)
+  wm_name=$(property "$2" WM_NAME) || true
+  net_wm_name=$(property "$2" _NET_WM_NAME) || true
   if [[ $wm_name =~ ^WM_NAME\((UTF8_STRING|COMPOUND_TEXT|STRING)\)\ =\ \"$3\"$ &&
     $net_wm_name == "_NET_WM_NAME(UTF8_STRING) = \"$3\"" ]]; then
     echo "ok (LC_ALL=$1): $wm_name"
