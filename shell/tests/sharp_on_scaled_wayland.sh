@@ -32,7 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 # Drawn by pixman (the headless default draws nothing); --debug lets weston-screenshooter
-# read the screen.
+# read the screen. The log is there before Weston opens it, since it is read at once.
+: >"$work/weston.log"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
   --socket="$socket" --idle-time=0 --width=1024 --height=768 --scale=2 --xwayland --debug \
   >"$work/weston.log" 2>&1 &
