@@ -7,3 +7,7 @@ DISPLAY=$(cat "$1/display")
 export WINEPREFIX=$1/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d"
+# Wine writes the names of the files it makes (the Start menu's «Velmorix — руководство»)
+# and reads its console texts in the locale's character set: UTF-8, whatever the caller's
+# locale, or in the C locale each letter outside ASCII would be lost.
+export LC_ALL=C.UTF-8
