@@ -25,10 +25,15 @@ function(velmorix_source_date_epoch release_date out origin)
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
       OUTPUT_VARIABLE repository OUTPUT_STRIP_TRAILING_WHITESPACE
       RESULT_VARIABLE rc ERROR_QUIET)
+    # Outside any repository git fails and prints nothing: there is no list to read.
     string(REPLACE "\n" ";" repository "${repository}")
-    list(GET repository 0 top_level)
+    list(LENGTH repository lines)
+    set(top_level "")
+    if(rc EQUAL 0 AND lines EQUAL 2)
+      list(GET repository 0 top_level)
+    endif()
     file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
-    if(rc EQUAL 0 AND top_level STREQUAL source_dir)
+    if(top_level STREQUAL source_dir)
       execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -82,9 +87,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
-# Paths in the debug info and in __FILE__ are relative to the source or build folder (the
-# build folder listed last, since the compiler tries the last mapping first).
+# Paths in the debug info and in __FILE__ do not say where the tree lies: the source folder
+# reads as `.`. Generated files stay told apart from the sources: a build folder inside the
+# source folder (the presets' build/<name>, a package build's obj-<triplet>) reads as that
+# folder under `.`, one elsewhere as `build` (listed last, since the compiler tries the last
+# mapping first).
 if(NOT MSVC)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  file(RELATIVE_PATH binary_in_source "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}")
+  if(binary_in_source MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${binary_in_source}")
+    add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  endif()
 endif()

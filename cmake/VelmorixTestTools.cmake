@@ -2,29 +2,25 @@
 # The strongest tests drive the real program with outside tools: X servers, window
 # managers, xdotool, the accessibility bus. A test whose tool is missing is left out, and
 # configuring says which test and why. scripts/deps.sh test installs every one of these
-# tools, so where it has run (CI, scripts/test.sh) a missing tool means a package was
-# renamed or dropped: there it is an error, not a suite that passes with tests gone.
-if("$ENV{CI}" STREQUAL "true")
-  set(velmorix_require_tools_default ON)
-else()
-  set(velmorix_require_tools_default OFF)
-endif()
+# tools, so where it has run (scripts/test.sh, and CI through it) a missing tool means a
+# package was renamed or dropped: there it is an error, not a suite that passes with tests
+# gone. scripts/test.sh asks for that itself; nothing in the environment turns it on, so a
+# distribution's package build (whose CI may set CI=true) leaves such tests out.
 option(VELMORIX_REQUIRE_TEST_TOOLS
-  "A missing test tool stops the configure instead of leaving its tests out (on under CI=true)"
-  ${velmorix_require_tools_default})
+  "A missing test tool stops the configure instead of leaving its tests out" OFF)
 
 # The Debian package each tool comes in, for the message.
 set(VELMORIX_TOOL_PACKAGES
   Xvfb=xvfb xvfb-run=xvfb xdotool=xdotool wmctrl=wmctrl xev=x11-utils xprop=x11-utils
   xwininfo=x11-utils stdbuf=coreutils dbus-run-session=dbus-daemon weston=weston
   openbox=openbox icewm=icewm fluxbox=fluxbox gdb=gdb lintian=lintian
-  dpkg-shlibdeps=dpkg-dev desktop-file-validate=desktop-file-utils appstreamcli=appstream
+  dpkg-shlibdeps=dpkg-dev dpkg-buildflags=dpkg-dev desktop-file-validate=desktop-file-utils appstreamcli=appstream
   x86_64-w64-mingw32-windres=binutils-mingw-w64-x86-64 x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64
   x86_64-w64-mingw32-nm=binutils-mingw-w64-x86-64 makensis=nsis python3=python3
   hardening-check=devscripts groff=groff-base import=imagemagick identify=imagemagick
   compare=imagemagick convert=imagemagick Xwayland=xwayland weston-screenshooter=weston
   wixl=wixl msibuild=msitools msiinfo=msitools gnome-shell=gnome-shell gdbus=libglib2.0-bin
-  dbus-daemon=dbus-daemon kwin_wayland=kwin-wayland orca=orca localedef=libc-bin)
+  dbus-daemon=dbus-daemon kwin_wayland=kwin-wayland orca=orca localedef=libc-bin git=git)
 
 # "tool (package)" for the messages.
 function(velmorix_tool_with_package tool out)
@@ -67,6 +63,23 @@ function(velmorix_test_left_out tests missing)
                        "-DVELMORIX_REQUIRE_TEST_TOOLS=OFF leaves the test out instead.")
   else()
     message(WARNING "${text}. scripts/deps.sh test installs it.")
+  endif()
+endfunction()
+
+# velmorix_find_layout_font(<missing-var>): the face the layout tests measure the captions
+# in (test_support/layout_font.h), Liberation Sans, among the system's fonts; <missing-var>
+# names its package when it is not there. Windows has its own MS Sans Serif.
+function(velmorix_find_layout_font missing_var)
+  set(${missing_var} "" PARENT_SCOPE)
+  if(WIN32)
+    return()
+  endif()
+  file(GLOB_RECURSE found /usr/share/fonts/LiberationSans-Regular.ttf
+    /usr/local/share/fonts/LiberationSans-Regular.ttf)
+  if(NOT found)
+    set(${missing_var}
+      "the font Liberation Sans (fonts-liberation2, or fonts-liberation from Debian 13 on)"
+      PARENT_SCOPE)
   endif()
 endfunction()
 

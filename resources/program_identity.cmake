@@ -3,7 +3,6 @@
 # Windows version block and icon, the window icon, and where it installs (packaging/
 # adds the manual pages, the copyright and changelog, and builds the Debian package).
 # Included from shell/CMakeLists.txt right after the executable is defined.
-include(GNUInstallDirs)
 
 if(WIN32)
   set_target_properties(velmorix PROPERTIES OUTPUT_NAME Velmorix)

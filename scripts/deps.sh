@@ -54,7 +54,7 @@ case "${1:-run}" in
                 xvfb xauth x11-utils imagemagick desktop-file-utils appstream
                 openbox icewm fluxbox xdotool wmctrl gdb
                 binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
-                faketime diffoscope-minimal
+                faketime diffoscope-minimal git
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
                 "${weston_dev[@]}" "${gnome_shell[@]}" "${kwin[@]}"
                 libglib2.0-bin qt6-gtk-platformtheme orca locales) ;;

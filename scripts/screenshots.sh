@@ -24,11 +24,12 @@ about_button=(332 208)
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
-# The id of the top-level window titled $1, once it is mapped; up to ten seconds.
+# The id of the top-level window titled $1, once it is mapped; up to ten seconds. xwininfo
+# reads the names in a UTF-8 locale: in C it prints their letters as escapes.
 window_id() {
   local deadline=$(($(now_ms) + 10000)) id
   while [ "$(now_ms)" -lt "$deadline" ]; do
-    id=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n1 || true)
+    id=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n1 || true)
     if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; then
       echo "$id"
       return 0

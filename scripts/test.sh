@@ -40,13 +40,13 @@ done
 grep -E '^(stat::number_of_executed_units|Done)' build/fuzz/fuzz.log || true
 
 # deps.sh has installed every tool the tests need: one that is still missing is an error
-# here, not a test left out.
+# here, not a test left out. The checks of our own .deb are asked for too.
 require_tools=(-DVELMORIX_REQUIRE_TEST_TOOLS=ON)
-cmake --preset asan "${require_tools[@]}" >/dev/null
+cmake --preset asan "${require_tools[@]}" -DVELMORIX_PACKAGING_TESTS=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
-cmake --preset default "${require_tools[@]}" >/dev/null
+cmake --preset default "${require_tools[@]}" -DVELMORIX_PACKAGING_TESTS=ON >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 

@@ -14,7 +14,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 # dpkg-shlibdeps has found GIO's library among the program's (libglib2.0-0, or
-# libglib2.0-0t64 from Debian 13 on), and every calculator recommended is one that apt
+# libglib2.0-0t64 from Debian 13 on), and every package recommended is one that apt
 # knows: a misspelt name would recommend nothing.
 execute_process(COMMAND dpkg-deb --field ${deb} Depends Recommends
   RESULT_VARIABLE rc OUTPUT_VARIABLE fields)
@@ -24,7 +24,12 @@ endif()
 if(NOT fields MATCHES "Recommends: ([^\n]+)")
   message(FATAL_ERROR "the package recommends no calculator:\n${fields}")
 endif()
-string(REPLACE " | " ";" calculators "${CMAKE_MATCH_1}")
+set(recommends "${CMAKE_MATCH_1}")
+# Qt's Wayland plugin, for a sharp window on a scaled Wayland screen.
+if(NOT recommends MATCHES "(^|, )qt6-wayland(,|$)")
+  message(FATAL_ERROR "the package does not recommend qt6-wayland:\n${fields}")
+endif()
+string(REGEX REPLACE " *[,|] *" ";" calculators "${recommends}")
 execute_process(COMMAND apt-cache show --no-all-versions dpkg
   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 0)

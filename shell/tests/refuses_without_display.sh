@@ -5,9 +5,13 @@
 # Qt starts; the others reach Qt, which fails and falls back on the platform the program
 # added for it.
 # Usage: refuses_without_display.sh PROGRAM WORK_DIR
-set -uo pipefail
+set -euo pipefail
 program=$1 work=$2
-rm -rf "$work" && mkdir -p "$work" && chmod 700 "$work"
+rm -rf "$work" && mkdir -p "$work"
+# The runtime folder, where Wayland's sockets are looked for, is a short one of its own:
+# a socket's path holds at most 108 bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
+trap 'rm -rf "$runtime"' EXIT
 failed=0
 program_args=() # Qt's own options, for the case at hand
 
@@ -22,10 +26,9 @@ case_() {
   fi
   local name=$1 expected=$2
   shift 2
-  local output status
-  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" "$@" \
-    timeout 20 "$program" "${program_args[@]}" 2>&1)
-  status=$?
+  local output status=0
+  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" "$@" \
+    timeout 20 "$program" "${program_args[@]}" 2>&1) || status=$?
   if [ "$status" -ne 1 ] || ! grep -qE -- "$expected" <<<"$output" ||
     grep -q "Reinstalling the application" <<<"$output" ||
     { $before_qt && grep -qE "qt\.qpa|wl_display" <<<"$output"; }; then
@@ -73,8 +76,8 @@ case_ "QT_QPA_PLATFORM=xcb;nosuchplatform, no X server" \
   "QT_QPA_PLATFORM=xcb;nosuchplatform: Qt can start none" \
   DISPLAY=":$local_display" QT_QPA_PLATFORM="xcb;nosuchplatform"
 # A compositor's socket left behind by one that has ended: it exists, and nothing accepts.
-python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/wayland-gone"
-[ -S "$work/wayland-gone" ] || { echo "FAIL: could not leave a socket behind"; exit 1; }
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$runtime/wayland-gone"
+[ -S "$runtime/wayland-gone" ] || { echo "FAIL: could not leave a socket behind"; exit 1; }
 case_ "QT_QPA_PLATFORM=wayland, compositor gone" \
   "QT_QPA_PLATFORM=wayland: Qt's Wayland plugin|QT_QPA_PLATFORM=wayland: Qt can start none" \
   QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-gone

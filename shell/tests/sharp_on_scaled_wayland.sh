@@ -12,8 +12,10 @@
 # Usage: sharp_on_scaled_wayland.sh PROGRAM WORK_DIR
 set -euo pipefail
 program=$1 work=$2
-rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-runtime=$(cd "$work/runtime" && pwd)
+rm -rf "$work" && mkdir -p "$work"
+# Weston's sockets go in a short folder of their own: a socket's path holds at most 108
+# bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 socket=velmorix-scaled
 # A plain background and no panel: whatever changes on screen is the program's.
 cat >"$work/weston.ini" <<'EOF'
@@ -26,10 +28,12 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 # Drawn by pixman (the headless default draws nothing); --debug lets weston-screenshooter
-# read the screen.
+# read the screen. The log is there before Weston opens it, since it is read at once.
+: >"$work/weston.log"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
   --socket="$socket" --idle-time=0 --width=1024 --height=768 --scale=2 --xwayland --debug \
   >"$work/weston.log" 2>&1 &

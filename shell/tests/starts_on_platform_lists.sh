@@ -4,13 +4,18 @@
 # QT_QPA_PLATFORM names, as long as one of them can start: neither the program's looks
 # before Qt nor the platform it adds at the end of the list may stand in the way.
 # Usage: starts_on_platform_lists.sh PROGRAM WINDOW_PROBE WORK_DIR
-set -uo pipefail
+set -euo pipefail
 program=$1 probe=$2 work=$3
-rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+rm -rf "$work" && mkdir -p "$work"
+# The runtime folder, where Wayland's sockets are looked for, is a short one of its own:
+# a socket's path holds at most 108 bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 
 # shellcheck source=virtual_screen.sh
 source "$(dirname "$0")/virtual_screen.sh"
-trap 'kill "$virtual_screen_pid" 2>/dev/null; wait' EXIT
+virtual_screen_pid=
+trap 'if [ -n "$virtual_screen_pid" ]; then kill "$virtual_screen_pid" 2>/dev/null || true; fi
+  wait; rm -rf "$runtime"' EXIT
 start_virtual_screen "$work"
 display=$virtual_display
 failed=0
@@ -22,7 +27,7 @@ case_() {
   shift
   local output
   if output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR DISPLAY="$display" \
-    XDG_RUNTIME_DIR="$work/runtime" "$@" "$probe" --close -- "$program" "${program_args[@]}" 2>&1); then
+    XDG_RUNTIME_DIR="$runtime" "$@" "$probe" --close -- "$program" "${program_args[@]}" 2>&1); then
     echo "ok ($name): $(grep -o 'map_ms=[0-9.]*' <<<"$output")"
   else
     echo "FAIL ($name):"

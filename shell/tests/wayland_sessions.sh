@@ -9,10 +9,12 @@
 # sharp_on_scaled_wayland.sh covers an output at scale 2. Exit status 77 (skipped) when Weston itself cannot start, or when Qt has no
 # Wayland plugin here (the X11 half still runs and must pass first).
 # Usage: wayland_sessions.sh PROGRAM WORK_DIR
-set -uo pipefail
+set -euo pipefail
 program=$1 work=$2
-rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-runtime=$(cd "$work/runtime" && pwd)
+rm -rf "$work" && mkdir -p "$work"
+# Weston's socket goes in a short folder of its own: a socket's path holds at most 108
+# bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 socket=velmorix-test
 
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --no-config \
@@ -21,9 +23,11 @@ weston=$!
 pid=
 xserver=
 finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null && wait "$xserver" 2>/dev/null
-  kill "$weston" 2>/dev/null && wait "$weston" 2>/dev/null
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
+  kill "$weston" 2>/dev/null || true
+  wait
+  rm -rf "$runtime"
 }
 trap finish EXIT
 
@@ -66,8 +70,8 @@ for _ in $(seq 400); do
 done
 skip=
 if ! kill -0 "$pid" 2>/dev/null; then
-  wait "$pid"
-  status=$?
+  status=0
+  wait "$pid" || status=$?
   if [ $status -eq 1 ] && grep -q "Qt's Wayland plugin is not installed" "$work/protocol.log"; then
     skip="Wayland alone: no Wayland plugin for Qt here (qt6-wayland), and the program said so"
     echo "not checked: $skip"
@@ -85,7 +89,8 @@ else
     fi
   done
   echo "ok: Wayland alone: a native window, titled, 402 x 244 and drawn"
-  kill "$pid" && wait "$pid" 2>/dev/null
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
 fi
 pid=
 

@@ -5,7 +5,7 @@
 # locale: one that is installed, plain C, and one that is not installed (which the C
 # library replaces by C). Each must read as the title itself, as _NET_WM_NAME does.
 # Usage: window_titles_any_locale.sh PROGRAM WORK_DIR
-set -uo pipefail
+set -euo pipefail
 program=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 main_title='Решение квадратных уравнений'
@@ -13,7 +13,7 @@ about_title='About MyApp'
 
 pids=()
 cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait
 }
 trap cleanup EXIT
@@ -40,8 +40,8 @@ window_of() { # pid | --name title
 failed=0
 title_reads() { # locale window title
   local wm_name net_wm_name
-  wm_name=$(property "$2" WM_NAME)
-  net_wm_name=$(property "$2" _NET_WM_NAME)
+  wm_name=$(property "$2" WM_NAME) || true
+  net_wm_name=$(property "$2" _NET_WM_NAME) || true
   if [[ $wm_name =~ ^WM_NAME\((UTF8_STRING|COMPOUND_TEXT|STRING)\)\ =\ \"$3\"$ &&
     $net_wm_name == "_NET_WM_NAME(UTF8_STRING) = \"$3\"" ]]; then
     echo "ok (LC_ALL=$1): $wm_name"
@@ -56,7 +56,7 @@ for locale in C.UTF-8 C POSIX xx_XX.UTF-8 ru_RU.KOI8-R; do
   LC_ALL=$locale "$program" 2>"$work/program.log" &
   app=$!
   pids+=("$app")
-  main=$(window_of "$app")
+  main=$(window_of "$app") || true
   if [ -z "$main" ]; then
     echo "FAIL (LC_ALL=$locale): no window: $(tail -n 5 "$work/program.log")"
     exit 1
@@ -64,13 +64,13 @@ for locale in C.UTF-8 C POSIX xx_XX.UTF-8 ru_RU.KOI8-R; do
   title_reads "$locale" "$main" "$main_title"
   # «О программе» (Command2: 280,192, 105×33)
   xdotool mousemove --window "$main" 332 208 click 1
-  about=$(window_of --name "$about_title")
+  about=$(window_of --name "$about_title") || true
   if [ -z "$about" ]; then
     echo "FAIL (LC_ALL=$locale): the About box did not open"
     exit 1
   fi
   title_reads "$locale" "$about" "$about_title"
   kill "$app"
-  wait "$app" 2>/dev/null
+  wait "$app" 2>/dev/null || true
 done
 exit $failed
