@@ -58,7 +58,9 @@ free_display() { # first number to try
   done
   echo "$n"
 }
-local_display=$(free_display 97)
+# Far from the numbers other tests' servers take while this one runs: Xvfb -displayfd counts
+# up from 0, xvfb-run -a down from 99.
+local_display=$(free_display 5097)
 tcp_display=$(free_display 10)
 case_ --before-qt "DISPLAY=:$local_display, no X server there" \
   "DISPLAY=:$local_display: no X server answers there" DISPLAY=":$local_display"
