@@ -5,6 +5,15 @@
 #   windows  also builds the Windows libraries once (scripts/windows-toolchain.sh), from
 #            Debian's source packages, and enables apt's deb-src entries for that if needed
 set -euo pipefail
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+# The choices below ask apt which packages this release has: on a system that has never
+# fetched its package lists (a new container or chroot), fetch them first.
+if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
+  "${sudo[@]}" apt-get update -q
+fi
 
 # Liberation 2, whose Sans stands in for "MS Sans Serif": fonts-liberation from Debian 13 on,
 # where fonts-liberation2 is only a transitional package; fonts-liberation2 before that.
@@ -21,7 +30,7 @@ fi
 # libweston-N-dev: the headers of the libweston that weston itself uses (N differs between
 # releases), for a Weston module of the tests that asks windows to close.
 weston_dev=()
-weston_library=$(LC_ALL=C apt-cache depends weston 2>/dev/null |
+weston_library=$({ LC_ALL=C apt-cache depends weston 2>/dev/null || true; } |
   sed -nE 's/^ *Depends: (libweston-[0-9]+)-0$/\1/p' | head -n 1)
 if [ -n "$weston_library" ]; then
   weston_dev=("$weston_library-dev")
@@ -70,9 +79,6 @@ missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep 'install ok installed' >/dev/null || missing+=("$pkg")
 done
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
