@@ -9,6 +9,7 @@
 #include "solver/root_finder.h"
 #include "ui_form1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QString>
@@ -84,6 +85,14 @@ void Form1::exit() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // Behind a modal box no close request gets through, however the platform passes it on:
+    // Qt's Wayland plugin hands a compositor's close request over as a plain close().
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        event->ignore();
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
     if (event->spontaneous()) {
         // EXIT's own handler closes the window again, from inside the program.
         event->ignore();

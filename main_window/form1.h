@@ -31,7 +31,8 @@ public:
     double lastRadicand() const noexcept { return radicand; }
 
 protected:
-    // A close request from the window manager (a close button, Alt+F4) is a click on EXIT.
+    // A close request from the window manager (a close button, Alt+F4) is a click on EXIT;
+    // while a modal box (the About box) is open it is refused.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -18,6 +18,14 @@ hardening_check=devscripts
 if apt-cache show hardening-check >/dev/null 2>&1; then
   hardening_check=hardening-check
 fi
+# libweston-N-dev: the headers of the libweston that weston itself uses (N differs between
+# releases), for a Weston module of the tests that asks windows to close.
+weston_dev=()
+weston_library=$(LC_ALL=C apt-cache depends weston 2>/dev/null |
+  sed -nE 's/^ *Depends: (libweston-[0-9]+)-0$/\1/p' | head -n 1)
+if [ -n "$weston_library" ]; then
+  weston_dev=("$weston_library-dev")
+fi
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
@@ -31,7 +39,7 @@ case "${1:-run}" in
                 binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
                 faketime diffoscope-minimal
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
-                qt6-gtk-platformtheme) ;;
+                "${weston_dev[@]}" qt6-gtk-platformtheme) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   # python3: the licence notices of the Windows packages (windows/notices/make_notices.py).
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev
