@@ -23,7 +23,7 @@ set(VELMORIX_TOOL_PACKAGES
   x86_64-w64-mingw32-nm=binutils-mingw-w64-x86-64 makensis=nsis python3=python3
   hardening-check=devscripts groff=groff-base import=imagemagick identify=imagemagick
   compare=imagemagick convert=imagemagick Xwayland=xwayland weston-screenshooter=weston
-  wixl=wixl msibuild=msitools msiinfo=msitools)
+  wixl=wixl msibuild=msitools msiinfo=msitools kwin_wayland=kwin-wayland dbus-send=dbus)
 
 # "tool (package)" for the messages.
 function(velmorix_tool_with_package tool out)
