@@ -26,6 +26,8 @@ weston_library=$(LC_ALL=C apt-cache depends weston 2>/dev/null |
 if [ -n "$weston_library" ]; then
   weston_dev=("$weston_library-dev")
 fi
+# kwin-wayland, kwin-style-breeze: KDE Plasma's compositor with the title bar its users
+# see, for the tests in a headless KWin; plasma-wayland-protocols: its fake-input protocol.
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
@@ -39,7 +41,8 @@ case "${1:-run}" in
                 binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
                 faketime diffoscope-minimal
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
-                "${weston_dev[@]}" qt6-gtk-platformtheme) ;;
+                "${weston_dev[@]}" qt6-gtk-platformtheme
+                kwin-wayland kwin-style-breeze plasma-wayland-protocols) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   # python3: the licence notices of the Windows packages (windows/notices/make_notices.py).
   windows) wanted=(cmake ninja-build make gcc libc6-dev perl pkgconf m4 dpkg-dev xz-utils qt6-base-dev

@@ -117,7 +117,9 @@ kwin_script() { # javascript
   local name=velmorix-$count file=$work/script-$count.js
   cat >"$file" <<EOF
 const say = (text) => print("$name: " + text);
-const windows = workspace.clientList().filter((w) => w.pid === $app);
+// KWin 6 calls them windowList, KWin 5 clientList.
+const all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+const windows = all.filter((w) => w.pid === $app);
 const find = (caption) => windows.find((w) => w.caption === caption);
 $1
 say("end");
@@ -126,8 +128,11 @@ EOF
   id=$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Scripting \
     org.kde.kwin.Scripting.loadScript string:"$file" string:"$name") || fail "KWin loaded no script"
   id=${id##* }
+  # The script's object: /N in KWin 5, /Scripting/ScriptN in KWin 6.
   dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run \
-    >/dev/null || fail "KWin ran no script"
+    >/dev/null 2>&1 ||
+    dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" \
+      org.kde.kwin.Script.run >/dev/null || fail "KWin ran no script"
   # shellcheck disable=SC2317 # called through wait_for
   ended() { grep -a "$name: end" "$work/kwin.log" >/dev/null || grep -a "$file:" "$work/kwin.log" >/dev/null; }
   wait_for "$limit" ended || fail "script $name did not end"
@@ -197,6 +202,10 @@ buttons() { # window-line
   echo "${shown[*]}"
 }
 echo "title-bar buttons: $(buttons "$main")"
+if [ "$platform" = XWayland ]; then
+  # KWin reads the Motif hints' functions for close; minimize it always offers.
+  [ "$(buttons "$main")" = "menu minimize" ] || fail "title-bar buttons: $(buttons "$main")"
+fi
 [ "$(value "$main" maximizable)" = false ] || fail "the main window offers maximize"
 [ "$(value "$main" resizeable)" = false ] || fail "the main window offers resize"
 if [ "$platform" = XWayland ]; then
@@ -266,6 +275,10 @@ else
   echo "ok: the About box is attached to the main window (known: KWin's modal=$(value "$about" modal))"
 fi
 echo "About box title-bar buttons: $(buttons "$about"), skipTaskbar=$(value "$about" skipTaskbar)"
+if [ "$platform" = XWayland ]; then
+  [ "$(value "$about" skipTaskbar)" = true ] || fail "the About box is in the taskbar"
+  [ "$(value "$about" closeable)" = false ] || fail "the About box offers a close button"
+fi
 [ "$scale" = 1 ] || screenshot about >/dev/null || true
 
 # A close request on the main window, as KWin's close button, Alt+F4 or the taskbar asks
