@@ -212,8 +212,8 @@ if [ "$platform" = XWayland ]; then
   [ "$(value "$main" skipTaskbar)" = true ] || fail "the main window is in the taskbar"
   echo "ok: off the taskbar"
 else
-  # xdg-shell has no word for it, and KWin keeps its own Plasma protocol for that to the
-  # desktop's own programs.
+  # xdg-shell has no word for it; KWin's own org_kde_plasma_shell has, which the program
+  # does not use.
   echo "known: on native Wayland in the taskbar (skipTaskbar=$(value "$main" skipTaskbar))"
 fi
 
