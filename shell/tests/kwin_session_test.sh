@@ -221,10 +221,21 @@ fi
 kwin_script "const w = find('$main_title');
 w.frameGeometry = {x: w.x, y: w.y, width: 600, height: 400};
 w.setMaximize(true, true);" >/dev/null
-main=$(window "$main_title")
-client=$(client_of "$main")
-[ "${client%%+*}" = 402x244 ] || fail "resize or maximize carried out: the main window is ${client%%+*}"
-echo "ok: resize and maximize refused"
+# KWin refuses a maximize, but carries out a script's resize of an X11 window, which the
+# program then undoes: either way the window must come back to its size, in KWin's eyes too.
+frame=$(value "$main" frame)
+sizes=""
+back() {
+  main=$(window "$main_title") && client=$(client_of "$main") || return 1
+  sizes+=" ${client%%+*}"
+  [ "${client%%+*}" = 402x244 ] && [ "$(value "$main" frame)" = "$frame" ]
+}
+wait_for "$limit" back || fail "resize or maximize carried out: the main window is ${client%%+*}"
+if [ "${sizes# }" = 402x244 ]; then
+  echo "ok: resize and maximize refused"
+else
+  echo "ok: resize and maximize undone (sizes seen:$sizes)"
+fi
 
 # A person's keys. Focus starts in field a; Shift+Tab goes back along the tab order, round
 # the end: «Калькулятор», «Очистить», EXIT, «О программе»; space presses the button that
