@@ -231,11 +231,7 @@ back() {
   [ "${client%%+*}" = 402x244 ] && [ "$(value "$main" frame)" = "$frame" ]
 }
 wait_for "$limit" back || fail "resize or maximize carried out: the main window is ${client%%+*}"
-if [ "${sizes# }" = 402x244 ]; then
-  echo "ok: resize and maximize refused"
-else
-  echo "ok: resize and maximize undone (sizes seen:$sizes)"
-fi
+echo "ok: after a resize and a maximize the window is 402 × 244 (sizes seen:$sizes)"
 
 # A person's keys. Focus starts in field a; Shift+Tab goes back along the tab order, round
 # the end: «Калькулятор», «Очистить», EXIT, «О программе»; space presses the button that
