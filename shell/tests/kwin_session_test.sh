@@ -15,9 +15,11 @@
 # Keys come through KWin's fake-input protocol (kwin_fake_input); screenshots through
 # KWin's screenshot interface, and are left in WORK_DIR.
 # Exit status 77 (skipped) when KWin is missing or does not start here.
-# Usage: kwin_session_test.sh PROGRAM FAKE_INPUT SCALE WORK_DIR
+# Usage: kwin_session_test.sh PROGRAM FAKE_INPUT SCALE WORK_DIR PYTHON3
+# PYTHON3 has GObject's introspection (python3-gi), for kwin_screenshot.py.
 set -euo pipefail
-program=$1 fake_input=$2 scale=$3 work=$4
+program=$1 fake_input=$2 scale=$3 work=$4 python=$5
+shooter=$(cd "$(dirname "$0")" && pwd)/kwin_screenshot.py
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
 limit=30000 # ms; only ends a run that has failed, on however loaded a machine
@@ -49,15 +51,28 @@ cleanup() {
 trap cleanup EXIT
 
 # KWin lets a program take screenshots over D-Bus only if a desktop entry with its
-# executable grants the interface; dbus-send is the one that asks.
-dbus_send=$(readlink -f "$(command -v dbus-send)")
-cat >"$work/home/.local/share/applications/velmorix-test-screenshots.desktop" <<EOF
+# executable grants the interface: dbus-send asks KWin 5's org.kde.kwin.Screenshot, which
+# writes a PNG; where KWin has only org.kde.KWin.ScreenShot2 (KWin 6), which writes into a
+# pipe, Python runs kwin_screenshot.py.
+for asking in dbus-send "$python"; do
+  cat >"$work/home/.local/share/applications/velmorix-test-$(basename "$asking").desktop" <<EOF
 [Desktop Entry]
 Type=Application
 Name=Screenshots for the tests
-Exec=$dbus_send
-X-KDE-DBUS-Restricted-Interfaces=org.kde.kwin.Screenshot
+Exec=$(readlink -f "$(command -v "$asking")")
+X-KDE-DBUS-Restricted-Interfaces=org.kde.kwin.Screenshot,org.kde.KWin.ScreenShot2
 EOF
+done
+# KWin finds the entry through KService's database of desktop entries, built here before
+# KWin starts: built by KWin on the way, it may not have the entry yet.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache
+for sycoca in kbuildsycoca6 kbuildsycoca5; do
+  if command -v "$sycoca" >/dev/null; then
+    "$sycoca" --noincremental >"$work/sycoca.log" 2>&1 || { echo "FAIL: $sycoca failed"; cat "$work/sycoca.log"; exit 1; }
+    break
+  fi
+done
 # KWin starts this once Wayland and XWayland are up, with their addresses in its
 # environment.
 cat >"$work/ready.sh" <<EOF
@@ -68,8 +83,7 @@ chmod +x "$work/ready.sh"
 
 # A session bus of its own, whose address KWin's first child writes down. A script's
 # print() goes to KWin's log under kwin_scripting.
-HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
-  XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   QT_LOGGING_RULES='kwin_scripting.debug=true' \
   dbus-run-session -- "$work/kwin_wayland" --virtual --xwayland --socket velmorix-kwin \
   --width 1280 --height 800 --scale "$scale" --no-lockscreen "$work/ready.sh" \
@@ -94,11 +108,19 @@ screenshot() { # name -> prints the file of a screenshot of the whole output, in
   local file shots
   shots=$(($(cat "$work/shots") + 1))
   echo "$shots" >"$work/shots"
-  file=$(timeout 20 dbus-send --session --print-reply=literal --dest=org.kde.KWin /Screenshot \
-    org.kde.kwin.Screenshot.screenshotScreen int32:0 boolean:false) || return 1
-  file=${file//[[:space:]]/}
-  [ -f "$file" ] || return 1
-  mv "$file" "$work/$shots-$1.png" && echo "$work/$shots-$1.png"
+  file=$work/$shots-$1.png
+  if [ ! -e "$work/screenshot2" ]; then
+    local taken
+    if taken=$(timeout 20 dbus-send --session --print-reply=literal --dest=org.kde.KWin \
+      /Screenshot org.kde.kwin.Screenshot.screenshotScreen int32:0 boolean:false 2>"$work/shot.log"); then
+      taken=${taken//[[:space:]]/}
+      [ -f "$taken" ] && mv "$taken" "$file" && echo "$file"
+      return
+    fi
+    grep -qE "Unknown(Method|Object|Interface)" "$work/shot.log" || { cat "$work/shot.log" >&2; return 1; }
+    touch "$work/screenshot2"
+  fi
+  timeout 30 "$python" "$shooter" "$file" >&2 && echo "$file"
 }
 fail() {
   echo "FAIL: $*"
