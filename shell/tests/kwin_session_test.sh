@@ -5,9 +5,11 @@
 # (WAYLAND_DISPLAY and DISPLAY, no QT_* variables): at scale 1 it runs on XWayland, at
 # scale 2 natively on Wayland. KWin's own view of the windows, read through KWin scripts
 # loaded over D-Bus, must show what the program promises:
-# - the main window titled «Решение квадратных уравнений», 402 × 244 logical pixels, kept off
-#   the taskbar, with resize and maximize refused and the title-bar buttons below;
-# - the About box modal, attached to the main window, closed by Esc;
+# - the main window titled «Решение квадратных уравнений», 402 × 244 logical pixels, back at
+#   that size after a resize and a maximize, with the title-bar buttons below, and on
+#   XWayland kept off the taskbar (native Wayland has no way to ask: said, not checked);
+# - the About box attached to the main window, on XWayland modal and off the taskbar (KWin
+#   has no word for modal from a Wayland program), closed by Esc;
 # - a close request on the main window while the About box is open refused: the program
 #   runs on and the window stays; EXIT ends the program with status 0;
 # - at scale 2, the text drawn at the output's scale: the largest step between neighbouring
