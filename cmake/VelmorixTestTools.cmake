@@ -20,7 +20,8 @@ set(VELMORIX_TOOL_PACKAGES
   hardening-check=devscripts groff=groff-base import=imagemagick identify=imagemagick
   compare=imagemagick convert=imagemagick Xwayland=xwayland weston-screenshooter=weston
   wixl=wixl msibuild=msitools msiinfo=msitools gnome-shell=gnome-shell gdbus=libglib2.0-bin
-  dbus-daemon=dbus-daemon kwin_wayland=kwin-wayland orca=orca localedef=libc-bin git=git)
+  dbus-daemon=dbus-daemon kwin_wayland=kwin-wayland orca=orca localedef=libc-bin git=git
+  dbus-send=dbus)
 
 # "tool (package)" for the messages.
 function(velmorix_tool_with_package tool out)

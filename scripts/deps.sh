@@ -43,13 +43,14 @@ if [ -n "$gnome_shell_version" ] && [ "$gnome_shell_version" != "(none)" ] &&
   dpkg --compare-versions "$gnome_shell_version" lt 45 2>/dev/null; then
   gnome_shell=(gnome-shell)
 fi
-# kwin-wayland: a desktop of the tests, where their scripts run (KWin 5). About 140
-# packages, 30 MB to download.
+# kwin-wayland, kwin-style-breeze: KDE Plasma's compositor with the title bar its users
+# see, for the tests in a headless KWin, where their scripts run (KWin 5);
+# plasma-wayland-protocols: its fake-input protocol. About 140 packages, 40 MB to download.
 kwin=()
 kwin_version=$(LC_ALL=C apt-cache policy kwin-wayland 2>/dev/null | sed -n 's/^ *Candidate: //p')
 if [ -n "$kwin_version" ] && [ "$kwin_version" != "(none)" ] &&
   dpkg --compare-versions "${kwin_version#*:}" lt 6 2>/dev/null; then
-  kwin=(kwin-wayland)
+  kwin=(kwin-wayland kwin-style-breeze plasma-wayland-protocols)
 fi
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
