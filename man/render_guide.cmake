@@ -3,8 +3,10 @@
 # The Russian page as the Windows guide (register WI = 1): plain UTF-8 text (no bold or
 # underline by overstriking), read as UTF-8 whatever the locale, without man's header line,
 # with the byte-order mark and CR LF line ends that every Notepad reads right.
+# Ragged lines without hyphens: the page asks for them, and groff 1.23's man macros, which
+# set adjustment and hyphenation anew at every paragraph, take them from AD and HY.
 execute_process(
-  COMMAND ${GROFF} -K utf-8 -man -Tutf8 -P-cbou -rWI=1 ${PAGE}
+  COMMAND ${GROFF} -K utf-8 -man -Tutf8 -P-cbou -rWI=1 -dAD=l -rHY=0 ${PAGE}
   OUTPUT_VARIABLE text
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)
