@@ -119,20 +119,29 @@ ask shown "$about_title"
 about=$(toplevel "$about_title")
 screenshot about-open
 
-# The About box open: the main window is asked to close.
+# The About box open: the main window is asked to close, then the About box. The program
+# has read a close event once it answers the next ping, but a Qt that queues the close as a
+# window-system event (6.8) acts on it only after that; it acts on the two in order, so once
+# the About box is gone the first close has been dealt with too.
 ask close "$main_title"
-sent=$(handled_close "$main" 1)
-destroyed "$main" "$sent" && fail "a close request behind the About box closed the main window"
-destroyed "$about" "$sent" && fail "a close request behind the About box closed the About box"
+handled_close "$main" 1 >/dev/null
 program_runs
 screenshot about-open-after-close
-echo "ok: a close request on the main window behind the About box changes nothing"
-
 ask close "$about_title"
-sent=$(handled_close "$about" 1)
-destroyed "$about" "$sent" || fail "a close request on the About box did not close it"
-destroyed "$main" "$sent" && fail "a close request on the About box closed the main window"
+handled_close "$about" 1 >/dev/null
+for _ in $(seq 1200); do
+  destroyed "$about" "$(messages)" && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.05
+done
+after_main_close=$(messages | awk -v event="xdg_toplevel@$main.close()" 'seen { print } $0 == event { seen++ }')
+before_about_close=$(awk -v event="xdg_toplevel@$about.close()" '$0 == event { exit } { print }' <<<"$after_main_close")
+destroyed "$main" "$after_main_close" &&
+  fail "a close request behind the About box, or then on it, closed the main window"
+destroyed "$about" "$before_about_close" && fail "a close request behind the About box closed the About box"
 program_runs
+echo "ok: a close request on the main window behind the About box changes nothing"
+destroyed "$about" "$after_main_close" || fail "a close request on the About box did not close it"
 screenshot about-closed
 echo "ok: a close request on the About box closes it"
 
