@@ -62,6 +62,12 @@ MONITORS
     pids+=($!)
     system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus")
   fi
+  # XWayland's sockets go into /tmp/.X11-unix, which mutter does not make: where nothing
+  # has made it yet (a /tmp of a container or chroot, no systemd-tmpfiles, no X server run
+  # before), it is made as tmpfiles.d/x11.conf makes it.
+  if [ ! -d /tmp/.X11-unix ]; then
+    mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
+  fi
   shell_wayland=velmorix-gnome-shell
   local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Loaded by shell/tests/gnome_shell_session.sh into a GNOME Shell of the test's own; exports
 // org.velmorix.TestDesktop at /org/velmorix/TestDesktop on the session bus:
-//   Windows() -> s     the shell's view of every window, as JSON
+//   Windows() -> s     the shell's view of every window, as JSON in ASCII
 //   Close(s title)     asks the window so titled to close, as the shell's close action does
 //   Activate(s title)  brings that window to the front and focuses it, as Alt+Tab does
 //   Keys(as chords)    types each chord ("Escape", "Alt_L+F4") on a virtual keyboard
@@ -22,6 +22,8 @@ const INTERFACE = `<node><interface name="org.velmorix.TestDesktop">
 
 const now = () => GLib.get_monotonic_time();
 const box = r => ({x: r.x, y: r.y, width: r.width, height: r.height});
+const asciiJson = value => JSON.stringify(value).replace(/[^\x20-\x7e]/g,
+    c => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
 
 class TestDesktop {
     enable() {
@@ -51,9 +53,11 @@ class TestDesktop {
         return actor.meta_window;
     }
 
+    // In ASCII, non-ASCII letters as JSON's \u escapes: gdbus prints a reply in the locale's
+    // character set, and in the POSIX locale a Cyrillic title would come out as question marks.
     Windows() {
         const tabList = global.display.get_tab_list(Meta.TabList.NORMAL_ALL, null);
-        return JSON.stringify(global.get_window_actors().map(a => a.meta_window).map(w => ({
+        return asciiJson(global.get_window_actors().map(a => a.meta_window).map(w => ({
             title: w.get_title(),
             wayland: w.get_client_type() === Meta.WindowClientType.WAYLAND,
             frame: box(w.get_frame_rect()),
