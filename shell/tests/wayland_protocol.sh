@@ -21,7 +21,10 @@ close_events() { # toplevel: how many close events the program has had for it
   messages | grep -c "^xdg_toplevel@$1\.close()$" || true
 }
 # Waits until the program has had close event number COUNT for the toplevel and has then
-# answered a ping: it handles its events in order, so by then it has handled the close.
+# answered a ping. Qt 6.4 acts on a close while it reads it, so by then it has handled the
+# close; a Qt that queues the close (6.8) may act on it just after the pong, so a test also
+# judges the close at a later event that Qt handles after it (the About box gone after Esc
+# or a close of its own), as every test here does.
 # Prints the messages it sent in between, or all it sent after the close event if it ended
 # meanwhile. Compositors ping after a close (mutter) or on activation (KWin), or the test's
 # own compositor module does.
