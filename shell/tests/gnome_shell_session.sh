@@ -19,8 +19,10 @@ start_gnome_shell() { # work scale
     echo "GNOME Shell $version loads extensions as modules; the test extension is for 43 and 44"
     return 77
   fi
-  mkdir -p "$work/runtime" "$work/home" "$work/config/glib-2.0/settings" "$work/data/gnome-shell/extensions"
-  chmod 700 "$work/runtime"
+  # The sockets go in a short folder of their own: a socket's path holds at most 108 bytes,
+  # and a build tree can lie deeper than that. The caller removes it (session_runtime).
+  session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
+  mkdir -p "$work/home" "$work/config/glib-2.0/settings" "$work/data/gnome-shell/extensions"
   folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   cp -r "$folder/gnome_shell" "$work/data/gnome-shell/extensions/$shell_extension"
   # The settings from a key file of the session's own (GSETTINGS_BACKEND=keyfile): the
@@ -69,7 +71,7 @@ MONITORS
     mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
   fi
   shell_wayland=velmorix-gnome-shell
-  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
     GSETTINGS_BACKEND=keyfile "${system_bus[@]}")
   # A session bus of the test's own, started before the shell and stopped after it: the

@@ -25,6 +25,7 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait
+  [ -z "${session_runtime:-}" ] || rm -rf "$session_runtime"
 }
 trap cleanup EXIT
 fail() {
@@ -58,16 +59,6 @@ if found:
         value = value[key]
     print(json.dumps(value, ensure_ascii=False))' "$1" "$2"
 }
-wait_until() { # what command...: polls the command for up to 60 s
-  local what=$1
-  shift
-  for _ in $(seq 1200); do
-    "$@" && return
-    program_runs
-    sleep 0.05
-  done
-  fail "$what"
-}
 shown() { [ -n "$(window "$1" title)" ]; }
 focused() { [ "$(window "$1" focused)" = true ]; }
 # A click at a point of the main window's client area (logical pixels of the layout).
@@ -80,7 +71,7 @@ screenshot() { desktop Screenshot "$work/$1.png" >/dev/null || true; }
 # which a sanitizer's leak check would lay at the program's door: none here.
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u QT_WAYLAND_DISABLE_WINDOWDECORATION XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-  XDG_RUNTIME_DIR="$work/session/runtime" WAYLAND_DISPLAY="$shell_wayland" \
+  XDG_RUNTIME_DIR="$session_runtime" WAYLAND_DISPLAY="$shell_wayland" \
   DISPLAY="$shell_x_display" DBUS_SESSION_BUS_ADDRESS="$shell_bus" WAYLAND_DEBUG=client \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$program" 2>"$protocol_log" &
 app=$!
@@ -148,12 +139,5 @@ screenshot about-closed
 echo "ok: Esc closes the About box"
 
 click 240 208 # EXIT (Command3)
-for _ in $(seq 1200); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$app" 2>/dev/null && fail "a click on «EXIT» did not end the program"
-status=0
-wait "$app" || status=$?
-[ $status -eq 0 ] || fail "«EXIT» ended the program with status $status"
+ends_with_status_0 "a click on «EXIT»"
 echo "ok: «EXIT» ends the program with status 0"

@@ -10,8 +10,10 @@
 start_kwin() { # work scale
   local work=$1 scale=$2 binary
   binary=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed (kwin-wayland)"; return 77; }
-  mkdir -p "$work/runtime" "$work/home" "$work/config"
-  chmod 700 "$work/runtime"
+  # The sockets go in a short folder of their own: a socket's path holds at most 108 bytes,
+  # and a build tree can lie deeper than that. The caller removes it (session_runtime).
+  session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
+  mkdir -p "$work/home" "$work/config"
   # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
   # refuse to run as root; a plain copy has none.
   cp "$binary" "$work/kwin_wayland"
@@ -22,7 +24,7 @@ start_kwin() { # work scale
     echo "KWin $version: the test scripts are written for KWin 5"
     return 77
   fi
-  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   kwin_bus="unix:path=$work/session-bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &

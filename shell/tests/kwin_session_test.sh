@@ -27,10 +27,11 @@ about_title='About MyApp'
 limit=30000 # ms; only ends a run that has failed, on however loaded a machine
 
 kwin=$(command -v kwin_wayland) || { echo "SKIP: no kwin_wayland (kwin-wayland)"; exit 77; }
-rm -rf "$work" && mkdir -p "$work/runtime" "$work/home/.config" "$work/home/.local/share/applications"
-chmod 700 "$work/runtime"
+rm -rf "$work" && mkdir -p "$work/home/.config" "$work/home/.local/share/applications"
 work=$(cd "$work" && pwd)
-runtime=$work/runtime
+# KWin's sockets go in a short folder of their own: a socket's path holds at most 108
+# bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 # The installed binary carries a file capability (cap_sys_resource), which a sandbox that
 # runs the suite as root may refuse to grant; a plain copy runs as any other program.
 cp "$kwin" "$work/kwin_wayland"
@@ -49,6 +50,7 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 

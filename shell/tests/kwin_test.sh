@@ -24,6 +24,7 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait
+  [ -z "${session_runtime:-}" ] || rm -rf "$session_runtime"
 }
 trap cleanup EXIT
 fail() {
@@ -61,16 +62,6 @@ for (const c of workspace.clientList()) {
 field() { # title field
   window "$1" | sed -n "s/^$2 //p"
 }
-wait_until() { # what command...: polls the command for up to 60 s
-  local what=$1
-  shift
-  for _ in $(seq 1200); do
-    "$@" && return
-    program_runs
-    sleep 0.05
-  done
-  fail "$what"
-}
 shown() { [ -n "$(window "$1")" ]; }
 on_window() { # title code: runs the code with c, the window so titled
   kwin_script "for (const c of workspace.clientList()) if (c.caption === $(printf '"%s"' "$1")) { $2 }" >/dev/null
@@ -79,7 +70,7 @@ on_window() { # title code: runs the code with c, the window so titled
 # No DISPLAY: at scale 2 the program runs natively on Wayland either way.
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u DISPLAY XDG_SESSION_TYPE=wayland \
-  XDG_CURRENT_DESKTOP=KDE XDG_RUNTIME_DIR="$work/session/runtime" WAYLAND_DISPLAY="$kwin_wayland" \
+  XDG_CURRENT_DESKTOP=KDE XDG_RUNTIME_DIR="$session_runtime" WAYLAND_DISPLAY="$kwin_wayland" \
   DBUS_SESSION_BUS_ADDRESS="$kwin_bus" WAYLAND_DEBUG=client LD_PRELOAD="$opener" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" \
   "$program" 2>"$protocol_log" &
@@ -141,12 +132,5 @@ program_runs
 echo "ok: KWin's close on the About box closes it"
 
 on_window "$main_title" 'c.closeWindow();'
-for _ in $(seq 1200); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$app" 2>/dev/null && fail "KWin's close on the main window did not end the program"
-status=0
-wait "$app" || status=$?
-[ $status -eq 0 ] || fail "KWin's close on the main window ended the program with status $status"
+ends_with_status_0 "KWin's close on the main window"
 echo "ok: then KWin's close on the main window ends the program with status 0"

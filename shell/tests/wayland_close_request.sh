@@ -15,8 +15,10 @@
 # Usage: wayland_close_request.sh PROGRAM MODULE OPENER WORK_DIR
 set -euo pipefail
 program=$1 module=$2 opener=$3 work=$4
-rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-runtime=$(cd "$work/runtime" && pwd)
+rm -rf "$work" && mkdir -p "$work"
+# Weston's sockets go in a short folder of their own: a socket's path holds at most 108
+# bytes, and a build tree can lie deeper than that.
+runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 socket=velmorix-close
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
@@ -34,6 +36,7 @@ pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait
+  rm -rf "$runtime"
 }
 trap cleanup EXIT
 fail() {
@@ -146,12 +149,5 @@ screenshot about-closed
 echo "ok: a close request on the About box closes it"
 
 ask close "$main_title"
-for _ in $(seq 400); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$app" 2>/dev/null && fail "a close request on the main window did not end the program"
-status=0
-wait "$app" || status=$?
-[ $status -eq 0 ] || fail "a close request on the main window ended the program with status $status"
+ends_with_status_0 "a close request on the main window"
 echo "ok: then a close request on the main window ends the program with status 0"

@@ -45,3 +45,24 @@ handled_close() { # toplevel count
 destroyed() { # toplevel messages: whether the program destroyed the toplevel in them
   grep -q "^-> xdg_toplevel@$1\.destroy()$" <<<"$2"
 }
+# Polls the command until it succeeds, for up to 60 s by the clock, with the program still
+# running; fails with WHAT if it never does.
+wait_until() { # what command...
+  local what=$1 deadline=$((${EPOCHREALTIME%.*} + 60))
+  shift
+  until "$@"; do
+    program_runs
+    [ "${EPOCHREALTIME%.*}" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
+  done
+}
+# Waits up to 60 s for the program to end after WHAT, which must end it with status 0.
+ends_with_status_0() { # what
+  local deadline=$((${EPOCHREALTIME%.*} + 60)) status=0
+  while kill -0 "$app" 2>/dev/null; do
+    [ "${EPOCHREALTIME%.*}" -lt "$deadline" ] || fail "$1 did not end the program"
+    sleep 0.05
+  done
+  wait "$app" || status=$?
+  [ $status -eq 0 ] || fail "$1 ended the program with status $status"
+}
