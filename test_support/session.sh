@@ -23,6 +23,7 @@
 session_pids=()
 session_remove=()
 session_logs=()
+session_tail=5 # lines of each log that a failure shows
 session_work=${session_work:-}
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
@@ -44,7 +45,7 @@ fail() {
   for log in "${session_logs[@]}"; do
     [ -s "$log" ] || continue
     echo "--- the end of $log:"
-    tail -n 5 "$log"
+    tail -n "$session_tail" "$log"
   done
   exit 1
 }
