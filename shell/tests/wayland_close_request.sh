@@ -32,30 +32,22 @@ protocol_log=$work/protocol.log
 # shellcheck source=shell/tests/wayland_protocol.sh
 source "$(dirname "$0")/wayland_protocol.sh"
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  screenshot at-failure
-  exit 1
-}
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+session_remove+=("$runtime")
+session_at_failure() { screenshot at-failure; }
 
 # Drawn by pixman, so that weston-screenshooter (--debug) can read the screen.
 VELMORIX_CLOSE_REQUESTS=$work/requests XDG_RUNTIME_DIR="$runtime" \
   weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
   --socket="$socket" --idle-time=0 --width=1024 --height=768 --scale=2 --xwayland --debug \
   --modules="$module" >"$work/weston.log" 2>&1 &
-pids+=($!)
+session_pids+=("$!")
 x_display=
 for _ in $(seq 1200); do
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
   [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
+  kill -0 "${session_pids[0]}" 2>/dev/null || break
   sleep 0.05
 done
 if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
@@ -112,7 +104,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
   WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" WAYLAND_DEBUG=client LD_PRELOAD="$opener" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" "$program" 2>"$work/protocol.log" &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
 
 ask shown "$main_title"
 program_runs
