@@ -35,12 +35,12 @@ XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --c
   >"$work/weston.log" 2>&1 &
 session_pids+=("$!")
 x_display=
-for _ in $(seq 1200); do
+weston_up() {
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
-  [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
-  kill -0 "${session_pids[0]}" 2>/dev/null || break
-  sleep 0.05
-done
+  [ -S "$runtime/$socket" ] && [ -n "$x_display" ]
+}
+weston_up_or_gone() { weston_up || ! kill -0 "${session_pids[0]}" 2>/dev/null; }
+wait_until 60000 weston_up_or_gone || true
 if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
   echo "SKIP: Weston with XWayland did not start:"
   tail -n 20 "$work/weston.log"

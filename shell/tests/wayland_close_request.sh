@@ -44,12 +44,12 @@ VELMORIX_CLOSE_REQUESTS=$work/requests XDG_RUNTIME_DIR="$runtime" \
   --modules="$module" >"$work/weston.log" 2>&1 &
 session_pids+=("$!")
 x_display=
-for _ in $(seq 1200); do
+weston_up() {
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
-  [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
-  kill -0 "${session_pids[0]}" 2>/dev/null || break
-  sleep 0.05
-done
+  [ -S "$runtime/$socket" ] && [ -n "$x_display" ]
+}
+weston_up_or_gone() { weston_up || ! kill -0 "${session_pids[0]}" 2>/dev/null; }
+wait_until 60000 weston_up_or_gone || true
 if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
   echo "SKIP: Weston with XWayland and the close module did not start:"
   tail -n 20 "$work/weston.log"
@@ -62,10 +62,8 @@ ask() { # verb title
   local answered=$(($(grep -c '^velmorix-close: ' "$work/weston.log" || true) + 1))
   echo "$1 $2" >&4
   # The module gives up after 60 s (a start on a loaded machine reads Qt from disk first).
-  for _ in $(seq 1300); do
-    [ "$(grep -c '^velmorix-close: ' "$work/weston.log" || true)" -ge $answered ] && break
-    sleep 0.05
-  done
+  module_answered() { [ "$(grep -c '^velmorix-close: ' "$work/weston.log" || true)" -ge "$answered" ]; }
+  wait_until 65000 module_answered || true
   local reply
   reply=$(grep '^velmorix-close: ' "$work/weston.log" | sed -n "${answered}p")
   case $reply in
@@ -124,11 +122,8 @@ program_runs
 screenshot about-open-after-close
 ask close "$about_title"
 handled_close "$about" 1 >/dev/null
-for _ in $(seq 1200); do
-  destroyed "$about" "$(messages)" && break
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.05
-done
+about_destroyed_or_ended() { destroyed "$about" "$(messages)" || ! kill -0 "$app" 2>/dev/null; }
+wait_until 60000 about_destroyed_or_ended || true
 after_main_close=$(messages | awk -v event="xdg_toplevel@$main.close()" 'seen { print } $0 == event { seen++ }')
 before_about_close=$(awk -v event="xdg_toplevel@$about.close()" '$0 == event { exit } { print }' <<<"$after_main_close")
 destroyed "$main" "$after_main_close" &&
