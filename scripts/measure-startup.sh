@@ -17,16 +17,17 @@ cmake --build "$build" --target velmorix window_probe bare_window -j "$(nproc)"
 probe=$build/tools/window_probe
 bare=$build/tools/bare_window
 
+# shellcheck source=test_support/session.sh
+source test_support/session.sh
+start_virtual_screen --size 1280x1024
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+session_remove+=("$results")
 # One round first that is not counted: it brings both programs and Qt into the page cache.
-env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  bash -c '"$1" --close -- "$2" >/dev/null && "$1" --close -- "$3" >/dev/null
-           for _ in $(seq "$4"); do
-             echo "velmorix $("$1" --close -- "$2")"
-             echo "bare $("$1" --close -- "$3")"
-           done' _ "$probe" "$build/velmorix" "$bare" "$runs" \
-  | tee "$results"
+"$probe" --close -- "$build/velmorix" >/dev/null && "$probe" --close -- "$bare" >/dev/null
+for _ in $(seq "$runs"); do
+  echo "velmorix $("$probe" --close -- "$build/velmorix")"
+  echo "bare $("$probe" --close -- "$bare")"
+done | tee "$results"
 
 median() { # program field
   sed -n "s/^$1 .*$2=\([0-9.]*\).*/\1/p" "$results" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'

@@ -14,47 +14,44 @@
 # VELMORIX_BUILD_DIR picks another build directory than the app preset's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=shell/tests/virtual_screen.sh
-source "$root/shell/tests/virtual_screen.sh"
+# shellcheck source=test_support/session.sh
+source "$root/test_support/session.sh"
 
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
 # The centre of «О программе» in the layout (main_window/form1.ui), at scale 1.
 about_button=(332 208)
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-
 # The id of the top-level window titled $1, once it is mapped; up to ten seconds. xwininfo
 # reads the names in a UTF-8 locale: in C it prints their letters as escapes.
 window_id() {
-  local deadline=$(($(now_ms) + 10000)) id
-  while [ "$(now_ms)" -lt "$deadline" ]; do
+  local id=""
+  # shellcheck disable=SC2317 # called through wait_until
+  mapped() {
     id=$(LC_ALL=C.UTF-8 xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n1 || true)
-    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.02
-  done
-  echo "the window «$1» did not appear" >&2
-  return 1
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null
+  }
+  wait_until 10000 mapped "$1" || { echo "the window «$1» did not appear" >&2; return 1; }
+  echo "$id"
 }
 
 # Writes window $1 to $2 once Qt has drawn it: two grabs in a row that are alike and show
 # more than the bare background (up to ten seconds).
 grab_drawn() {
-  local id=$1 file=$2 deadline=$(($(now_ms) + 10000)) previous="" current colours
-  while [ "$(now_ms)" -lt "$deadline" ]; do
+  local id=$1 file=$2 previous="" current colours
+  # shellcheck disable=SC2317 # called through wait_until
+  at_rest() {
     import -window "$id" "$file.new.png"
     current=$(identify -format '%#' "$file.new.png")
     colours=$(identify -format '%k' "$file.new.png")
-    if [ "$current" = "$previous" ] && [ "$colours" -gt 8 ]; then
-      mv "$file.new.png" "$file"
-      return 0
-    fi
+    [ "$current" = "$previous" ] && [ "$colours" -gt 8 ] && return 0
     previous=$current
-    sleep 0.05
-  done
+    return 1
+  }
+  if wait_until 10000 at_rest; then
+    mv "$file.new.png" "$file"
+    return 0
+  fi
   rm -f "$file.new.png"
   echo "window $id was not drawn to rest within ten seconds" >&2
   return 1
@@ -82,12 +79,10 @@ shoot() {
 
 # Runs "$@" in a subshell with a virtual screen of its own as DISPLAY, stopped at its end.
 on_virtual_screen() (
-  work=$(mktemp -d)
-  # shellcheck disable=SC2064 # the folder is known now; the server's pid is read at exit
-  trap "kill \$virtual_screen_pid 2>/dev/null || true; rm -rf '$work'" EXIT
-  start_virtual_screen "$work"
-  export DISPLAY=$virtual_display
-  unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+  # The subshell's own session: a folder, a screen and an exit trap of its own.
+  session_work="" session_pids=() session_remove=() session_logs=()
+  trap session_end EXIT
+  start_virtual_screen
   "$@"
 )
 

@@ -9,8 +9,11 @@
 set -euo pipefail
 program=$1 check=$2 work=$3 scale=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=shell/tests/virtual_screen.sh
-source "$root/shell/tests/virtual_screen.sh"
+rm -rf "$work"
+mkdir -p "$work"
+session_work=$work
+# shellcheck source=test_support/session.sh
+source "$root/test_support/session.sh"
 
 # The table of equations, one a line (also read by the Windows run of shown_text_check).
 mapfile -t rows < <(grep -v '^#' "$(dirname "$0")/shown_text_rows.txt")
@@ -18,31 +21,18 @@ mapfile -t rows < <(grep -v '^#' "$(dirname "$0")/shown_text_rows.txt")
 field_a=(108 73) field_b=(108 105) field_c=(108 137) solve=(60 208)
 title='Решение квадратных уравнений'
 
-rm -rf "$work"
-mkdir -p "$work"
-# shellcheck disable=SC2064 # the folder is known now; the server's pid is read at exit
-trap "kill \$virtual_screen_pid 2>/dev/null || true" EXIT
-start_virtual_screen "$work"
-export DISPLAY=$virtual_display QT_SCALE_FACTOR=$scale
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_virtual_screen --scale "$scale"
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 # A point of the layout at this scale.
 at() { awk -v x="$1" -v y="$2" -v s="$scale" 'BEGIN { printf "%d %d", x * s + 0.5, y * s + 0.5 }'; }
 
 # The program's main window once it is mapped; up to twenty seconds.
 main_window() {
-  local deadline=$(($(now_ms) + 20000)) id
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.02
-  done
-  echo "FAIL: the main window did not appear" >&2
-  return 1
+  local id=""
+  # shellcheck disable=SC2317 # called through wait_until
+  mapped() { id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) && [ -n "$id" ]; }
+  wait_until 20000 mapped || { echo "FAIL: the main window did not appear" >&2; return 1; }
+  echo "$id"
 }
 
 # Clicks the point $2 $3 of the layout in window $1, then types $4 there if given.

@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The real program driven the way a screen reader drives it: over AT-SPI.
 
-Starts its own X server (Xvfb) and the program on it, inside the session bus that
-dbus-run-session gives it; turns the screen-reader switch on as Orca does; then finds
-every control by its accessible name, types through EditableText, presses buttons
-through Action and reads the results through Text.
+Starts the program on the X display and inside the session bus it is given
+(test_support/on_virtual_screen.sh --bus makes both its own); turns the screen-reader
+switch on as Orca does; then finds every control by its accessible name, types through
+EditableText, presses buttons through Action and reads the results through Text.
 
-Usage: dbus-run-session -- python3 accessibility_test.py PROGRAM [--dump]
+Usage: on_virtual_screen.sh --bus -- python3 accessibility_test.py PROGRAM [--dump]
 With --dump it also prints the tree, as a screen reader sees it, of each window it meets.
 """
 
@@ -18,20 +18,6 @@ import time
 
 TIMEOUT = 15.0  # seconds for anything to appear; generous for the sanitizer build
 MAIN_TITLE = "Решение квадратных уравнений"
-
-
-def start_x_server():
-    """Xvfb on the first free display: it writes the number it took to a pipe."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        sys.exit("FAIL: Xvfb did not start")
-    return server, ":" + number
 
 
 def turn_screen_reader_on():
@@ -224,8 +210,7 @@ def main():
     global dumping
     program_path = sys.argv[1]
     dumping = "--dump" in sys.argv[2:]
-    server, display = start_x_server()
-    os.environ["DISPLAY"] = display
+    display = os.environ["DISPLAY"]
     program = None
     try:
         with tempfile.TemporaryDirectory() as runtime_dir:
@@ -287,8 +272,6 @@ def main():
         if program is not None and program.running():
             program.process.kill()
             program.process.wait()
-        server.terminate()
-        server.wait()
     if failures:
         sys.exit(f"{len(failures)} check(s) failed")
     print("ok: roles, relations, modal state and modality hold over AT-SPI")

@@ -18,6 +18,10 @@ program=$1 probe=$2 work=$3
 
 rm -rf "$work" && mkdir -p "$work"
 work=$(cd "$work" && pwd)
+session_work=$work/session
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
 
 # A shell keeps its own PWD, SHLVL, OLDPWD and _ up to date; everything else must match.
 clean() { grep -v -E '^(PWD|OLDPWD|SHLVL|_|GIO_LAUNCHED_DESKTOP_FILE|GIO_LAUNCHED_DESKTOP_FILE_PID)=' "$1" | sort; }
@@ -28,7 +32,7 @@ clean() { grep -v -E '^(PWD|OLDPWD|SHLVL|_|GIO_LAUNCHED_DESKTOP_FILE|GIO_LAUNCHE
 loaded() {
   local log
   log=$(grep -l -F "needed by $program [0]" "$1".*) ||
-    { echo "FAIL: the loader wrote down nothing for $program"; exit 1; }
+    fail "the loader wrote down nothing for $program"
   sed -n 's/^ *[0-9]*:[[:space:]]*file=\([^ ]*\) .*/\1/p' "$log"
 }
 
@@ -54,40 +58,31 @@ SCRIPT
   # What the program is started with is written down by the same kind of shell, so that
   # variables a shell adds by itself appear on both sides.
   # Window-relative centres of «Калькулятор» (Calc: 232,136, 113×25) and EXIT (208,192, 65×33).
-  env -u DBUS_SESSION_BUS_ADDRESS -u QT_XCB_GL_INTEGRATION -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+  env -u DBUS_SESSION_BUS_ADDRESS -u QT_XCB_GL_INTEGRATION \
     PATH="$path" XDG_RUNTIME_DIR="$root/runtime" VELMORIX_TEST_VARIABLE='two words; $HOME' \
     XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/data" \
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
     sh -c 'export LD_DEBUG=files LD_DEBUG_OUTPUT="$1/loader"
            env >"$1/user.env" && exec "$2" --click 288,148 --click 240,208 -- "$3"' \
     sh "$root" "$probe" "$program"
 
-  # Polled up to a minute: a loaded machine starts the program and the calculator slowly.
-  for _ in $(seq 1200); do
-    [ -f "$root/calculator.env" ] && break
-    sleep 0.05
-  done
-  [ -f "$root/calculator.env" ] || { echo "FAIL ($way): the stand-in calculator was not started"; exit 1; }
+  # Up to a minute: a loaded machine starts the program and the calculator slowly.
+  wait_until 60000 test -f "$root/calculator.env" || fail "($way): the stand-in calculator was not started"
 
-  if ! diff <(clean "$root/user.env") <(clean "$root/calculator.env"); then
-    echo "FAIL ($way): the calculator's environment (>) is not the user's (<)"
-    exit 1
-  fi
+  diff <(clean "$root/user.env") <(clean "$root/calculator.env") ||
+    fail "($way): the calculator's environment (>) is not the user's (<)"
   grep -qx 'VELMORIX_TEST_VARIABLE=two words; $HOME' "$root/calculator.env" ||
-    { echo "FAIL ($way): the user's variable did not arrive as set"; exit 1; }
+    fail "($way): the user's variable did not arrive as set"
   for own in DBUS_SESSION_BUS_ADDRESS QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM; do
-    if grep -q "^$own=" "$root/calculator.env"; then
-      echo "FAIL ($way): $own, set by the program for itself, reached the calculator"
-      exit 1
-    fi
+    ! grep -q "^$own=" "$root/calculator.env" ||
+      fail "($way): $own, set by the program for itself, reached the calculator"
   done
   local launched=""
   if [ "$way" = entry ]; then launched="$root/data/applications/stand-in.desktop"; fi
   [ "$(sed -n 's/^GIO_LAUNCHED_DESKTOP_FILE=//p' "$root/calculator.env")" = "$launched" ] ||
-    { echo "FAIL ($way): GIO_LAUNCHED_DESKTOP_FILE does not name the entry that was started"; exit 1; }
+    fail "($way): GIO_LAUNCHED_DESKTOP_FILE does not name the entry that was started"
   # The desktop's entries are asked for first, whichever way the calculator is found.
   loaded "$root/loader" | grep -qE '(^|/)libgio-2\.0\.so\.0$' ||
-    { echo "FAIL ($way): GIO was not loaded when «Калькулятор» was clicked"; exit 1; }
+    fail "($way): GIO was not loaded when «Калькулятор» was clicked"
   echo "ok ($way): the calculator got the user's environment, $(clean "$root/user.env" | wc -l) variables"
 }
 
@@ -95,22 +90,15 @@ SCRIPT
 start_loads() {
   local root="$work/start" libraries
   mkdir -p "$root/runtime" && chmod 700 "$root/runtime"
-  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$root/runtime" \
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
+  XDG_RUNTIME_DIR="$root/runtime" \
     "$probe" --close -- env LD_DEBUG=files LD_DEBUG_OUTPUT="$root/loader" "$program" >/dev/null
   libraries=$(loaded "$root/loader")
-  grep -qE '(^|/)libQt6Widgets\.so\.6$' <<<"$libraries" ||
-    { echo "FAIL (start): the loader's record names no Qt"; exit 1; }
+  grep -qE '(^|/)libQt6Widgets\.so\.6$' <<<"$libraries" || fail "(start): the loader's record names no Qt"
   for library in libgio-2.0 libmount libselinux libblkid libwayland-client; do
-    if grep -qE "(^|/)$library\.so" <<<"$libraries"; then
-      echo "FAIL (start): $library is loaded at start, before «Калькулятор» is clicked"
-      exit 1
-    fi
+    ! grep -qE "(^|/)$library\.so" <<<"$libraries" ||
+      fail "(start): $library is loaded at start, before «Калькулятор» is clicked"
   done
-  if grep /imageformats/ <<<"$libraries"; then
-    echo "FAIL (start): image plugins (above) are loaded at start, for a PNG icon"
-    exit 1
-  fi
+  ! grep /imageformats/ <<<"$libraries" || fail "(start): image plugins (above) are loaded at start, for a PNG icon"
   echo "ok (start): neither GIO nor libwayland-client nor an image plugin is loaded to show the window"
 }
 

@@ -6,7 +6,7 @@
 # (gnome_shell/) enabled, and waits until the extension answers. It sets shell_pid,
 # shell_wayland (the WAYLAND_DISPLAY name), shell_x_display and shell_bus (the session
 # bus address), and "desktop METHOD ARGS..." calls the extension (gdbus). The processes
-# go into the caller's "pids", which the caller stops in reverse order at its end. Returns 77 when
+# go into the caller's "session_pids", which the caller stops in reverse order at its end. Returns 77 when
 # GNOME Shell is not installed or does not start. Everything lives under WORK.
 shell_extension=velmorix-test-desktop@velmorix
 
@@ -61,7 +61,7 @@ MONITORS
   local system_bus=()
   if [ ! -S /run/dbus/system_bus_socket ]; then
     dbus-daemon --session --nofork --address="unix:path=$work/system-bus" >/dev/null 2>&1 &
-    pids+=($!)
+    session_pids+=($!)
     system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus")
   fi
   # XWayland's sockets go into /tmp/.X11-unix, which mutter does not make: where nothing
@@ -78,7 +78,7 @@ MONITORS
   # services it starts for the shell (the accessibility bus) end with it.
   shell_bus="unix:path=$work/session-bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$shell_bus" >/dev/null 2>&1 &
-  pids+=($!)
+  session_pids+=($!)
   for _ in $(seq 200); do
     [ -S "$work/session-bus" ] && break
     sleep 0.05
@@ -86,7 +86,7 @@ MONITORS
   "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" gnome-shell --wayland --headless \
     --virtual-monitor 2048x1536 --wayland-display="$shell_wayland" >"$work/shell.log" 2>&1 &
   shell_pid=$!
-  pids+=("$shell_pid")
+  session_pids+=("$shell_pid")
   for _ in $(seq 1200); do
     desktop Windows >/dev/null 2>&1 && break
     kill -0 "$shell_pid" 2>/dev/null || break

@@ -21,18 +21,10 @@ scale=2
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait
-  [ -z "${session_runtime:-}" ] || rm -rf "$session_runtime"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -z "${shell_bus:-}" ] || desktop Screenshot "$work/at-failure.png" >/dev/null 2>&1 || true
-  exit 1
-}
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+session_at_exit() { [ -z "${session_runtime:-}" ] || rm -rf "$session_runtime"; }
+session_at_failure() { [ -z "${shell_bus:-}" ] || desktop Screenshot "$work/at-failure.png" >/dev/null 2>&1; }
 # shellcheck source=shell/tests/gnome_shell_session.sh
 source "$(dirname "$0")/gnome_shell_session.sh"
 protocol_log=$work/protocol.log
@@ -75,7 +67,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
   DISPLAY="$shell_x_display" DBUS_SESSION_BUS_ADDRESS="$shell_bus" WAYLAND_DEBUG=client \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$program" 2>"$protocol_log" &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
 
 wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
 [ "$(window "$main_title" wayland)" = true ] ||

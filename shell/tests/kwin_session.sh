@@ -4,7 +4,7 @@
 # compositor of its own (kwin_wayland --virtual, 1280 × 800 logical pixels at SCALE), in a
 # session bus of its own, and waits until its scripting answers. It sets kwin_pid,
 # kwin_wayland (the WAYLAND_DISPLAY name) and kwin_bus (the session bus address), adds
-# the processes to the caller's "pids" (stopped in reverse order at its end), and gives
+# the processes to the caller's "session_pids" (stopped in reverse order at its end), and gives
 # kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(). Returns 77
 # when KWin is not installed or does not start. Everything lives under WORK.
 start_kwin() { # work scale
@@ -28,7 +28,7 @@ start_kwin() { # work scale
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   kwin_bus="unix:path=$work/session-bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
-  pids+=($!)
+  session_pids+=($!)
   for _ in $(seq 200); do
     [ -S "$work/session-bus" ] && break
     sleep 0.05
@@ -38,7 +38,7 @@ start_kwin() { # work scale
     "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
     --scale "$scale" --no-lockscreen >"$work/kwin.log" 2>&1 &
   kwin_pid=$!
-  pids+=("$kwin_pid")
+  session_pids+=("$kwin_pid")
   kwin_work=$work
   echo 0 >"$work/scripts"
   for _ in $(seq 1200); do

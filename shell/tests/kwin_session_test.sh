@@ -36,23 +36,9 @@ runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 # runs the suite as root may refuse to grant; a plain copy runs as any other program.
 cp "$kwin" "$work/kwin_wayland"
 
-now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
-wait_for() { # limit command...
-  local deadline=$(($(now_ms) + $1))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
-
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+session_remove+=("$runtime")
 
 # KWin lets a program take screenshots over D-Bus only if a desktop entry with its
 # executable grants the interface: dbus-send asks KWin 5's org.kde.kwin.Screenshot, which
@@ -93,9 +79,9 @@ XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   --width 1280 --height 800 --scale "$scale" --no-lockscreen "$work/ready.sh" \
   >"$work/kwin.log" 2>&1 &
 session=$!
-pids+=("$session")
+session_pids+=("$session")
 session_up() { [ -s "$work/session" ] || ! kill -0 "$session" 2>/dev/null; }
-wait_for "$limit" session_up
+wait_until "$limit" session_up
 if [ ! -s "$work/session" ]; then
   echo "SKIP: KWin with XWayland did not start:"
   tail -n 20 "$work/kwin.log"
@@ -126,11 +112,7 @@ screenshot() { # name -> prints the file of a screenshot of the whole output, in
   fi
   timeout 30 "$python" "$shooter" "$file" >&2 && echo "$file"
 }
-fail() {
-  echo "FAIL: $*"
-  screenshot at-failure >/dev/null || true
-  exit 1
-}
+session_at_failure() { screenshot at-failure >/dev/null; }
 
 # Runs JavaScript in KWin with "windows", the program's windows, at hand, and prints what it
 # prints through say(). Waits until the script has ended.
@@ -159,9 +141,9 @@ EOF
     >/dev/null 2>&1 ||
     dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" \
       org.kde.kwin.Script.run >/dev/null || fail "KWin ran no script"
-  # shellcheck disable=SC2317 # called through wait_for
+  # shellcheck disable=SC2317 # called through wait_until
   ended() { grep -a "$name: end" "$work/kwin.log" >/dev/null || grep -a "$file:" "$work/kwin.log" >/dev/null; }
-  wait_for "$limit" ended || fail "script $name did not end"
+  wait_until "$limit" ended || fail "script $name did not end"
   dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
     org.kde.kwin.Scripting.unloadScript string:"$name" >/dev/null
   grep -a "$file:" "$work/kwin.log" && fail "script $name failed"
@@ -189,12 +171,12 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
   -u QT_LOGGING_RULES -u QT_PLUGIN_PATH -u GDK_SCALE XDG_SESSION_TYPE=wayland DISPLAY="$x_display" \
   "$program" >"$work/program.log" 2>&1 &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
 program_runs() {
   kill -0 "$app" 2>/dev/null || fail "the program ended: $(tail -n 5 "$work/program.log")"
 }
 main_shown() { program_runs && main=$(window "$main_title") && [ -n "$main" ]; }
-wait_for "$limit" main_shown || fail "KWin shows no window «$main_title»"
+wait_until "$limit" main_shown || fail "KWin shows no window «$main_title»"
 echo "main window: $main"
 
 # The client area, in logical pixels: KWin's buffer of a Wayland window, the X window of an
@@ -256,7 +238,7 @@ back() {
   sizes+=" ${client%%+*}"
   [ "${client%%+*}" = 402x244 ] && [ "$(value "$main" frame)" = "$frame" ]
 }
-wait_for "$limit" back || fail "resize or maximize carried out: the main window is ${client%%+*}"
+wait_until "$limit" back || fail "resize or maximize carried out: the main window is ${client%%+*}"
 echo "ok: after a resize and a maximize the window is 402 × 244 (sizes seen:$sizes)"
 
 # A person's keys. Focus starts in field a; Shift+Tab goes back along the tab order, round
@@ -274,7 +256,7 @@ if [ "$scale" != 1 ]; then
     previous=$shot
     return 1
   }
-  wait_for "$limit" at_rest || fail "the screen did not come to rest"
+  wait_until "$limit" at_rest || fail "the screen did not come to rest"
   read -r w h x y < <(tr 'x+' '  ' <<<"$client")
   convert "$shot" -crop "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" +repage \
     -colorspace Gray "$work/window.png"
@@ -296,7 +278,7 @@ fi
 
 back_tab && back_tab && back_tab && back_tab && keys key 57 # «О программе»
 about_shown() { program_runs && about=$(window "$about_title") && [ -n "$about" ]; }
-wait_for "$limit" about_shown || fail "the About box did not open"
+wait_until "$limit" about_shown || fail "the About box did not open"
 echo "About box: $about"
 [ "$(value "$about" transientFor)" = "$main_title" ] || fail "the About box is not attached to the main window"
 if [ "$platform" = XWayland ]; then
@@ -319,7 +301,7 @@ fi
 kwin_script "find('$main_title').closeWindow();" >/dev/null
 keys key 1 # Esc
 about_gone() { program_runs && [ -z "$(window "$about_title")" ]; }
-wait_for "$limit" about_gone || fail "Esc did not close the About box"
+wait_until "$limit" about_gone || fail "Esc did not close the About box"
 program_runs
 main=$(window "$main_title")
 [ -n "$main" ] || fail "the main window closed behind the About box"
@@ -329,7 +311,7 @@ client=$(client_of "$main")
 
 keys key 15 key 57 # from «О программе», where the focus is back, Tab to EXIT
 ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for "$limit" ended || fail "EXIT did not end the program"
+wait_until "$limit" ended || fail "EXIT did not end the program"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"

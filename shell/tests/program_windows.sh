@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # SPDX-License-Identifier: MIT
-# Sourced after x11_session.sh by the tests that find the program's windows under a window
+# Sourced after test_support/session.sh by the tests that find the program's windows under a window
 # manager: by title, once the manager shows them, and gone once closed. "limit" (ms) is how
 # long a window may take unless a call says otherwise.
 
@@ -14,9 +14,9 @@ shown() { # window
 }
 find_window() { # name [limit]
   local id=""
-  # shellcheck disable=SC2317 # called through wait_for
+  # shellcheck disable=SC2317 # called through wait_until
   find_once() { id=$(visible_window "$1") && [ -n "$id" ] && shown "$id"; }
-  wait_for "${2:-$limit}" find_once "$1" || return 1
+  wait_until "${2:-$limit}" find_once "$1" || return 1
   echo "$id"
 }
 gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || ! shown "$1"; }

@@ -6,6 +6,9 @@
 # Usage: run_leaves_no_files.sh PROGRAM WINDOW_PROBE WORK_DIR
 set -euo pipefail
 program=$1 probe=$2 work=$3
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
 
 # Window-relative centre of EXIT (Command3: 208,192, 65×33).
 for ending in "--click 240,208" "--close"; do
@@ -14,18 +17,11 @@ for ending in "--click 240,208" "--close"; do
   mkdir -p "$root/home" "$root/config" "$root/cache" "$root/data" "$root/state" "$root/runtime"
   chmod 700 "$root/runtime"
   # shellcheck disable=SC2086 # $ending is two words on purpose
-  if ! env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u WAYLAND_DISPLAY \
-      HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
-      XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" \
-      xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$probe" $ending -- "$program"; then
-    echo "FAIL ($ending): the program did not end cleanly"
-    exit 1
-  fi
+  env HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
+    XDG_DATA_HOME="$root/data" XDG_STATE_HOME="$root/state" XDG_RUNTIME_DIR="$root/runtime" \
+    "$probe" $ending -- "$program" || fail "($ending): the program did not end cleanly"
   left=$(find "$root" -mindepth 2)
-  if [ -n "$left" ]; then
-    echo "FAIL ($ending): files left behind:"
-    echo "$left"
-    exit 1
-  fi
+  [ -z "$left" ] || fail "($ending): files left behind:
+$left"
   echo "ok ($ending)"
 done

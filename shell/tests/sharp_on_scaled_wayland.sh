@@ -24,27 +24,23 @@ background-color=0xff3f6f8f
 panel-position=none
 EOF
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+session_remove+=("$runtime")
 # Drawn by pixman (the headless default draws nothing); --debug lets weston-screenshooter
 # read the screen. The log is there before Weston opens it, since it is read at once.
 : >"$work/weston.log"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
   --socket="$socket" --idle-time=0 --width=1024 --height=768 --scale=2 --xwayland --debug \
   >"$work/weston.log" 2>&1 &
-pids+=($!)
+session_pids+=("$!")
 x_display=
-for _ in $(seq 1200); do
+weston_up() {
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
-  [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.05
-done
+  [ -S "$runtime/$socket" ] && [ -n "$x_display" ]
+}
+weston_up_or_gone() { weston_up || ! kill -0 "${session_pids[0]}" 2>/dev/null; }
+wait_until 60000 weston_up_or_gone || true
 if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
   echo "SKIP: Weston with XWayland did not start:"
   tail -n 20 "$work/weston.log"
@@ -67,7 +63,7 @@ screenshot() { # prints the file of a new screenshot of the whole output
 at_rest() { # file that it must differ from ("" for none)
   local previous='' shot
   for _ in $(seq 200); do
-    if [ ${#pids[@]} -gt 1 ] && ! kill -0 "${pids[1]}" 2>/dev/null; then
+    if [ ${#session_pids[@]} -gt 1 ] && ! kill -0 "${session_pids[1]}" 2>/dev/null; then
       echo "FAIL: the program ended by itself:" >&2
       tail -n 20 "$work/program.log" >&2
       exit 1
@@ -96,7 +92,7 @@ desktop=$(at_rest "")
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u GDK_SCALE XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
   DISPLAY="$x_display" "$program" >"$work/program.log" 2>&1 &
-pids+=($!)
+session_pids+=("$!")
 window=$(at_rest "$desktop")
 
 # What changed: the window, its frame and shadow.

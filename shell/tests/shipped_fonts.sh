@@ -14,43 +14,30 @@ rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 report=$work/fonts.tsv
 : >"$report"
 
-pids=()
-# shellcheck disable=SC2317 # run by the EXIT trap
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# shellcheck source=shell/tests/virtual_screen.sh
-source "$(dirname "$0")/virtual_screen.sh"
-start_virtual_screen "$work"
-pids+=("$virtual_screen_pid")
-DISPLAY=$virtual_display
-export DISPLAY
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY QT_FONT_DPI
+session_work=$work
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
+unset QT_FONT_DPI
 export XDG_RUNTIME_DIR=$work/runtime
 
 # A sanitized program has its runtime first; the probe comes before it all the same.
 VELMORIX_FONT_REPORT=$report LD_PRELOAD=$probe ASAN_OPTIONS=${ASAN_OPTIONS:-}:verify_asan_link_order=0 \
   "$program" 2>"$work/program.log" &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
+session_logs+=("$work/program.log")
 
 shown() { # window object name
   grep -qx "shown	$1" "$report"
 }
 wait_shown() { # window object name
-  local _
-  for _ in $(seq 3000); do
-    shown "$1" && return 0
-    kill -0 "$app" 2>/dev/null || fail "the program ended: $(tail -n 5 "$work/program.log")"
-    sleep 0.01
-  done
-  fail "$1 was not shown within 30 s: $(tail -n 5 "$work/program.log")"
+  # shellcheck disable=SC2317 # called through wait_until
+  shown_or_ended() { shown "$1" || ! kill -0 "$app" 2>/dev/null; }
+  wait_until 30000 shown_or_ended "$1"
+  shown "$1" && return 0
+  kill -0 "$app" 2>/dev/null || fail "the program ended"
+  fail "$1 was not shown within 30 s"
 }
 wait_shown Form1
 # Reported once shown to Qt; --sync waits until the X server has mapped it as well.

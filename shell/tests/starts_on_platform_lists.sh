@@ -9,14 +9,12 @@ program=$1 probe=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 # The runtime folder, where Wayland's sockets are looked for, is a short one of its own:
 # a socket's path holds at most 108 bytes, and a build tree can lie deeper than that.
+session_work=$work
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
 runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
-
-# shellcheck source=virtual_screen.sh
-source "$(dirname "$0")/virtual_screen.sh"
-virtual_screen_pid=
-trap 'if [ -n "$virtual_screen_pid" ]; then kill "$virtual_screen_pid" 2>/dev/null || true; fi
-  wait; rm -rf "$runtime"' EXIT
-start_virtual_screen "$work"
+session_remove+=("$runtime")
+start_virtual_screen
 display=$virtual_display
 failed=0
 program_args=() # Qt's own options, for the case at hand

@@ -11,9 +11,10 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -gt 1 ] || { echo "usage: $0 WINDOW_MANAGER [ARGS...] -- TEST [ARGS...]" >&2; exit 2; }
 shift
-ping=${WINDOW_MANAGER_PING:?names no round-trip tool (shell/tests/window_manager_ping)}
-# shellcheck source=shell/tests/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
+start_window_manager "${manager[@]}"
 # The virtual screen has no D-Bus session bus. Say so, as the program does for itself,
 # rather than have libdbus fork the test to start one for Qt's accessibility bridge.
 status=0

@@ -32,32 +32,24 @@ protocol_log=$work/protocol.log
 # shellcheck source=shell/tests/wayland_protocol.sh
 source "$(dirname "$0")/wayland_protocol.sh"
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait
-  rm -rf "$runtime"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  screenshot at-failure
-  exit 1
-}
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+session_remove+=("$runtime")
+session_at_failure() { screenshot at-failure; }
 
 # Drawn by pixman, so that weston-screenshooter (--debug) can read the screen.
 VELMORIX_CLOSE_REQUESTS=$work/requests XDG_RUNTIME_DIR="$runtime" \
   weston --backend=headless-backend.so --use-pixman --config="$work/weston.ini" \
   --socket="$socket" --idle-time=0 --width=1024 --height=768 --scale=2 --xwayland --debug \
   --modules="$module" >"$work/weston.log" 2>&1 &
-pids+=($!)
+session_pids+=("$!")
 x_display=
-for _ in $(seq 1200); do
+weston_up() {
   x_display=$(sed -nE 's/.*xserver listening on display (:[0-9]+).*/\1/p' "$work/weston.log")
-  [ -S "$runtime/$socket" ] && [ -n "$x_display" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.05
-done
+  [ -S "$runtime/$socket" ] && [ -n "$x_display" ]
+}
+weston_up_or_gone() { weston_up || ! kill -0 "${session_pids[0]}" 2>/dev/null; }
+wait_until 60000 weston_up_or_gone || true
 if [ ! -S "$runtime/$socket" ] || [ -z "$x_display" ]; then
   echo "SKIP: Weston with XWayland and the close module did not start:"
   tail -n 20 "$work/weston.log"
@@ -70,10 +62,8 @@ ask() { # verb title
   local answered=$(($(grep -c '^velmorix-close: ' "$work/weston.log" || true) + 1))
   echo "$1 $2" >&4
   # The module gives up after 60 s (a start on a loaded machine reads Qt from disk first).
-  for _ in $(seq 1300); do
-    [ "$(grep -c '^velmorix-close: ' "$work/weston.log" || true)" -ge $answered ] && break
-    sleep 0.05
-  done
+  module_answered() { [ "$(grep -c '^velmorix-close: ' "$work/weston.log" || true)" -ge "$answered" ]; }
+  wait_until 65000 module_answered || true
   local reply
   reply=$(grep '^velmorix-close: ' "$work/weston.log" | sed -n "${answered}p")
   case $reply in
@@ -112,7 +102,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
   WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" WAYLAND_DEBUG=client LD_PRELOAD="$opener" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0:detect_leaks=0" "$program" 2>"$work/protocol.log" &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
 
 ask shown "$main_title"
 program_runs
@@ -132,11 +122,8 @@ program_runs
 screenshot about-open-after-close
 ask close "$about_title"
 handled_close "$about" 1 >/dev/null
-for _ in $(seq 1200); do
-  destroyed "$about" "$(messages)" && break
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.05
-done
+about_destroyed_or_ended() { destroyed "$about" "$(messages)" || ! kill -0 "$app" 2>/dev/null; }
+wait_until 60000 about_destroyed_or_ended || true
 after_main_close=$(messages | awk -v event="xdg_toplevel@$main.close()" 'seen { print } $0 == event { seen++ }')
 before_about_close=$(awk -v event="xdg_toplevel@$about.close()" '$0 == event { exit } { print }' <<<"$after_main_close")
 destroyed "$main" "$after_main_close" &&

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the tests that follow the program's side of the Wayland protocol in
 # libwayland's debug log (WAYLAND_DEBUG=client) while it runs: the script sets
-# protocol_log (the log) and app (the program's process id) and gives fail.
+# protocol_log (the log) and app (the program's process id), after test_support/session.sh.
 
 # The messages, one a line: "-> interface@id.request(args)" for what the program sent,
 # "interface@id.event(args)" for what it received. libwayland writes "[time] " first; newer
@@ -30,14 +30,14 @@ close_events() { # toplevel: how many close events the program has had for it
 # own compositor module does.
 handled_close() { # toplevel count
   local handled ended=no
-  for _ in $(seq 1200); do
+  # shellcheck disable=SC2317 # called through wait_until
+  ponged_or_ended() {
     kill -0 "$app" 2>/dev/null || ended=yes
     handled=$(messages | awk -v event="xdg_toplevel@$1.close()" -v count="$2" \
       'seen >= count { print } $0 == event { seen++ }')
-    grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" && break
-    [ $ended = no ] || break
-    sleep 0.05
-  done
+    grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" || [ "$ended" = yes ]
+  }
+  wait_until 60000 ponged_or_ended "$1" "$2" || true
   grep -q '^-> xdg_wm_base@[0-9]*\.pong(' <<<"$handled" || [ $ended = yes ] ||
     fail "the program did not answer a ping after the close event" >&2
   sed '/^-> xdg_wm_base@[0-9]*\.pong(/,$d' <<<"$handled"

@@ -19,12 +19,14 @@ manager=("$@")
 ping=${WINDOW_MANAGER_PING:?names no round-trip tool (shell/tests/window_manager_ping)}
 limit=10000 # ms; only ends a run that has failed
 
-# shellcheck source=shell/tests/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
+start_window_manager "${manager[@]}"
 # shellcheck source=shell/tests/program_windows.sh
 source "$(dirname "$0")/program_windows.sh"
 
-cat >"$work/watch.gdb" <<'GDB'
+cat >"$session_work/watch.gdb" <<'GDB'
 set pagination off
 set confirm off
 set breakpoint pending off
@@ -49,19 +51,19 @@ main_title='Решение квадратных уравнений'
 # Starts the program, waits for its main window and attaches gdb; sets app, main, log and
 # watcher (gdb).
 start_program() { # run-name
-  log="$work/$1.gdb.log"
-  "$program" 2>"$work/$1.program.log" &
+  log="$session_work/$1.gdb.log"
+  "$program" 2>"$session_work/$1.program.log" &
   app=$!
-  pids+=("$app")
+  session_pids+=("$app")
   # A start on a loaded machine reads Qt and the fonts from disk first: more time for that.
   main=$(find_window "$main_title" 30000) || fail "$1: the main window did not appear within 30 s"
-  gdb -nx -batch -p "$app" -x "$work/watch.gdb" >"$log" 2>&1 </dev/null &
+  gdb -nx -batch -p "$app" -x "$session_work/watch.gdb" >"$log" 2>&1 </dev/null &
   watcher=$!
-  pids+=("$watcher")
+  session_pids+=("$watcher")
   watching() { grep -q '^velmorix: watching' "$log"; }
   refused() { grep -q 'ptrace: Operation not permitted' "$log"; }
   watching_or_refused() { watching || refused; }
-  wait_for 60000 watching_or_refused || fail "$1: gdb did not attach: $(tail -n 5 "$log")"
+  wait_until 60000 watching_or_refused || fail "$1: gdb did not attach: $(tail -n 5 "$log")"
   if refused; then
     # Yama's ptrace_scope (1 and up) or a container without ptrace: nothing to watch with.
     echo "skipped: this system does not let gdb attach to the program" \
@@ -78,12 +80,12 @@ click() { # window x y
 # Waits for the program to end; sets status.
 ended() { ! kill -0 "$app" 2>/dev/null; }
 end_status() { # run-name
-  wait_for "$limit" ended || fail "$1: the program did not end"
+  wait_until "$limit" ended || fail "$1: the program did not end"
   status=0
   wait "$app" || status=$?
   # gdb has let go of it, or seen it end; either way its report is complete once it ends.
   watcher_ended() { ! kill -0 "$watcher" 2>/dev/null; }
-  wait_for "$limit" watcher_ended || fail "$1: gdb did not end: $(tail -n 5 "$log")"
+  wait_until "$limit" watcher_ended || fail "$1: gdb did not end: $(tail -n 5 "$log")"
 }
 
 echo "under ${manager[0]}"
@@ -113,7 +115,7 @@ shown "$about" || fail "a close request behind the About box closed the About bo
 echo "ok: a close request on the main window behind the About box changes nothing"
 
 click "$about" 170 179 # OK (cmdOK: 128,168, 84×23)
-wait_for "$limit" gone "$about" || fail "OK did not close the About box"
+wait_until "$limit" gone "$about" || fail "OK did not close the About box"
 kill -0 "$app" 2>/dev/null || fail "OK ended the program"
 wmctrl -i -c "$main"
 end_status close_request

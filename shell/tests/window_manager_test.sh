@@ -27,12 +27,14 @@ ping=${WINDOW_MANAGER_PING:-$(dirname "$program")/shell/tests/window_manager_pin
 [ -x "$ping" ] || { echo "FAIL: no window manager ping at $ping"; exit 1; }
 limit=10000 # ms
 
-# shellcheck source=shell/tests/x11_session.sh
-source "$(dirname "$0")/x11_session.sh"
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
+start_window_manager "${manager[@]}"
 
-"$program" 2>"$work/program.log" &
+"$program" 2>"$session_work/program.log" &
 app=$!
-pids+=("$app")
+session_pids+=("$app")
 
 # shellcheck source=shell/tests/program_windows.sh
 source "$(dirname "$0")/program_windows.sh"
@@ -73,23 +75,23 @@ undone() { # window size description request...
   # A file of its own for each request: the shell opens it for xev only once xev has
   # started, and what an earlier xev wrote must not pass for this one's.
   requests=$((requests + 1))
-  local events="$work/events-$requests"
+  local events="$session_work/events-$requests"
   stdbuf -oL xev -id "$window" -event structure -event property >"$events" 2>/dev/null &
   local spy=$!
-  pids+=("$spy")
+  session_pids+=("$spy")
   # A property of the test's own marks the moment xev listens.
   xev_listens() {
     xprop -id "$window" -f _VELMORIX_TEST_MARK 8s -set _VELMORIX_TEST_MARK "$spy"
     grep -q _VELMORIX_TEST_MARK "$events"
   }
-  wait_for "$limit" xev_listens || fail "xev did not start"
+  wait_until "$limit" xev_listens || fail "xev did not start"
   local before start
   before=$(wc -l <"$events")
   "$@"
   start=$(now_ms)
   "$ping" "$window" &
   local pinger=$!
-  pids+=("$pinger")
+  session_pids+=("$pinger")
   since() { tail -n +"$((before + 1))" "$events"; }
   # Unmapped (iconified) or given another size by the manager.
   carried_out() {
@@ -107,7 +109,7 @@ undone() { # window size description request...
     carried_out && applied=yes && return 0
     answered
   }
-  wait_for "$limit" settled ||
+  wait_until "$limit" settled ||
     fail "$what: the window is not back after $(($(now_ms) - start)) ms ($(size_of "$window"), $(xprop -id "$window" WM_STATE _NET_WM_STATE | tr -s '\n\t ' ' ')$(answered || echo ', no answer from the manager yet'))"
   local took=$(($(now_ms) - start))
   if [ -n "$applied" ]; then
@@ -132,7 +134,7 @@ check_window() { # window size
   # Hints written over the program's own, as Qt does when a window's flags change.
   xprop -id "$1" -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 2,0,1,0,0
   hints_back() { xprop -id "$1" _MOTIF_WM_HINTS | grep '= 0x3, 0x4, 0xa, 0x0, 0x0' >/dev/null; }
-  wait_for "$limit" hints_back "$1" || fail "$1: hints replaced for good: $(xprop -id "$1" _MOTIF_WM_HINTS)"
+  wait_until "$limit" hints_back "$1" || fail "$1: hints replaced for good: $(xprop -id "$1" _MOTIF_WM_HINTS)"
   echo "ok: hints written over are written again"
   undone "$1" "$2" "minimize" xdotool windowminimize "$1"
   undone "$1" "$2" "resize to 600×400" xdotool windowsize "$1" 600 400
@@ -146,7 +148,7 @@ check_window() { # window size
 echo "main window $main under ${manager[0]}"
 # The keyboard focus, as X sees it: where a key typed now goes.
 focused_in() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-wait_for "$limit" focused_in "$main" ||
+wait_until "$limit" focused_in "$main" ||
   fail "the main window does not have the keyboard focus; $(xdotool getwindowfocus 2>&1) has"
 echo "ok: the main window has the keyboard focus when it starts"
 states=$(xprop -id "$main" _NET_WM_STATE)
@@ -161,7 +163,7 @@ click() { # window x y
 # Out of the About box's way, to the lower right of the screen, wherever the manager put it.
 moved() { read -r main_x main_y _ _ < <(geometry "$main") && ((main_x >= 560 && main_y >= 480)); }
 xdotool windowmove "$main" 580 500
-wait_for "$limit" moved || fail "the main window did not move: $(geometry "$main")"
+wait_until "$limit" moved || fail "the main window did not move: $(geometry "$main")"
 solve_x=60 solve_y=208 # «Решить!» (Command1: 16,192, 89×33)
 
 # A coefficient that overflows: a click on «Решить!» that gets through shows a message box.
@@ -189,17 +191,17 @@ if ((x >= about_x && x < about_x + about_w && y >= about_y && y < about_y + abou
 fi
 click "$main" "$solve_x" "$solve_y"
 click "$about" 170 179 # OK (cmdOK: 128,168, 84×23)
-wait_for "$limit" gone "$about" || fail "OK did not close the About box"
+wait_until "$limit" gone "$about" || fail "OK did not close the About box"
 [ -z "$(visible_window Velmorix)" ] || fail "«Решить!» ran behind the About box"
 echo "ok: a click on «Решить!» behind the About box changed nothing"
 # The focus is back on «О программе», which the click gave it: Space opens the box again.
-wait_for "$limit" focused_in "$main" ||
+wait_until "$limit" focused_in "$main" ||
   fail "the focus did not come back to the main window after the About box"
 xdotool key space
 about=$(find_window 'About MyApp') || fail "Space after the About box did not reach «О программе»"
 click "$about" 170 179
-wait_for "$limit" gone "$about" || fail "OK did not close the About box"
-wait_for "$limit" focused_in "$main" ||
+wait_until "$limit" gone "$about" || fail "OK did not close the About box"
+wait_until "$limit" focused_in "$main" ||
   fail "the focus did not come back to the main window after the About box"
 echo "ok: the focus and the keys come back to «О программе» after the About box"
 
@@ -207,15 +209,15 @@ echo "ok: the focus and the keys come back to «О программе» after th
 click "$main" "$solve_x" "$solve_y"
 message=$(find_window Velmorix) || fail "«Решить!» did not react once the About box was closed"
 xdotool windowactivate --sync "$message" key Return
-wait_for "$limit" gone "$message" || fail "the message box did not close"
+wait_until "$limit" gone "$message" || fail "the message box did not close"
 # Back on «Решить!», which the click gave the focus: Space solves, and overflows, again.
-wait_for "$limit" focused_in "$main" ||
+wait_until "$limit" focused_in "$main" ||
   fail "the focus did not come back to the main window after the message box"
 xdotool key space
 message=$(find_window Velmorix) || fail "Space after the message box did not reach «Решить!»"
 xdotool key Return
-wait_for "$limit" gone "$message" || fail "Return did not close the message box"
-wait_for "$limit" focused_in "$main" ||
+wait_until "$limit" gone "$message" || fail "Return did not close the message box"
+wait_until "$limit" focused_in "$main" ||
   fail "the focus did not come back to the main window after the message box"
 echo "ok: the focus and the keys come back to «Решить!» after the message box"
 
@@ -226,32 +228,32 @@ echo "ok: the focus and the keys come back to «Решить!» after the messag
 close_request() { # window description
   wmctrl -i -c "$1"
   if $close_offered; then
-    wait_for "$limit" gone "$1" || fail "a close request on the $2 did nothing"
+    wait_until "$limit" gone "$1" || fail "a close request on the $2 did nothing"
     echo "ok: a close request on the $2 acts as $3"
     return 0
   fi
-  "$ping" --client "$1" 2>"$work/ping.log" &
+  "$ping" --client "$1" 2>"$session_work/ping.log" &
   local pinger=$!
-  pids+=("$pinger")
+  session_pids+=("$pinger")
   ping_ended() { ! kill -0 "$pinger" 2>/dev/null; }
   gone_or_answered() { gone "$1" || ping_ended; }
-  wait_for "$limit" gone_or_answered "$1" || fail "a close request on the $2: neither closed nor answered"
+  wait_until "$limit" gone_or_answered "$1" || fail "a close request on the $2: neither closed nor answered"
   if gone "$1"; then
     kill "$pinger" 2>/dev/null || true # a window that is gone answers no ping
     echo "ok: a close request on the $2 acts as $3"
     return 0
   fi
-  wait "$pinger" || fail "a close request on the $2: $(cat "$work/ping.log")"
+  wait "$pinger" || fail "a close request on the $2: $(cat "$session_work/ping.log")"
   echo "ok: a close request on the $2 refused by the manager"
   return 1
 }
 about=$(about_opens) || fail "the About box did not open again"
 close_request "$about" "About box" OK || click "$about" 170 179
-wait_for "$limit" gone "$about" || fail "the About box did not close"
+wait_until "$limit" gone "$about" || fail "the About box did not close"
 kill -0 "$app" || fail "closing the About box ended the program"
 close_request "$main" "main window" EXIT || click "$main" 240 208 # EXIT (Command3: 208,192, 65×33)
 ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for "$limit" ended || fail "the program did not end"
+wait_until "$limit" ended || fail "the program did not end"
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"

@@ -11,19 +11,10 @@ rm -rf "$work" && mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait
-}
-trap cleanup EXIT
-# shellcheck source=virtual_screen.sh
-source "$(dirname "$0")/virtual_screen.sh"
-start_virtual_screen "$work"
-pids+=("$virtual_screen_pid")
-DISPLAY=$virtual_display
-export DISPLAY
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
+session_work=$work
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
+start_virtual_screen
 
 # The tools read properties in a UTF-8 locale of their own, whatever the program's.
 property() { # window name
@@ -55,20 +46,14 @@ title_reads() { # locale window title
 for locale in C.UTF-8 C POSIX xx_XX.UTF-8 ru_RU.KOI8-R; do
   LC_ALL=$locale "$program" 2>"$work/program.log" &
   app=$!
-  pids+=("$app")
+  session_pids+=("$app")
   main=$(window_of "$app") || true
-  if [ -z "$main" ]; then
-    echo "FAIL (LC_ALL=$locale): no window: $(tail -n 5 "$work/program.log")"
-    exit 1
-  fi
+  [ -n "$main" ] || fail "(LC_ALL=$locale): no window: $(tail -n 5 "$work/program.log")"
   title_reads "$locale" "$main" "$main_title"
   # «О программе» (Command2: 280,192, 105×33)
   xdotool mousemove --window "$main" 332 208 click 1
   about=$(window_of --name "$about_title") || true
-  if [ -z "$about" ]; then
-    echo "FAIL (LC_ALL=$locale): the About box did not open"
-    exit 1
-  fi
+  [ -n "$about" ] || fail "(LC_ALL=$locale): the About box did not open"
   title_reads "$locale" "$about" "$about_title"
   kill "$app"
   wait "$app" 2>/dev/null || true

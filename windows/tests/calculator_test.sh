@@ -12,14 +12,15 @@
 set -euo pipefail
 state=$1 check=$2 program=$3 stand_in=$4
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../wine/environment.sh
+# shellcheck source=windows/wine/environment.sh
 source "$here/wine/environment.sh" "$state"
+# shellcheck source=test_support/session.sh
+source "$here/../test_support/session.sh"
 
 literal=$WINEPREFIX/drive_c/WINDOWS
-[ ! -e "$literal" ] || { echo "FAIL: $literal is there already"; exit 1; }
+[ ! -e "$literal" ] || fail "$literal is there already"
 current=$(mktemp -d "$state/calculator-cwd.XXXXXX")
-cleanup() { rm -rf "$literal" "$current"; }
-trap cleanup EXIT
+session_remove+=("$literal" "$current")
 mkdir "$literal"
 cp "$stand_in" "$literal/CALC.EXE"
 cp "$stand_in" "$current/CALC.EXE"

@@ -17,10 +17,11 @@
 set -euo pipefail
 build=$1 state=$2 version=$3 window_check=$4 version_check=$5 message_box_check=$6
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../wine/environment.sh
+# shellcheck source=windows/wine/environment.sh
 source "$here/wine/environment.sh" "$state"
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
 
 # The test's own output folder: scripts/windows-installer.sh writes build/windows/packages.
 packages=$build/installer-test
@@ -65,7 +66,7 @@ nothing_installed() {
 
 # Windows 7, below what the program runs on. Wine reads the version anew for each program.
 set_windows() { wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1; }
-trap 'set_windows win10' EXIT
+session_at_exit() { set_windows win10; }
 set_windows win7
 wine "$message_box_check" "$installer" "Windows 10" 1150 ||
   fail "the installer on Windows 7, with its window"
@@ -104,10 +105,9 @@ wine "$window_check" "$installed_exe" || fail "the installed program's windows"
 uninstall() {
   local dir=$1
   wine "$dir/Uninstall.exe" /S
-  for _ in $(seq 150); do
-    [ -e "$dir" ] || has_key || return 0
-    sleep 0.2
-  done
+  # shellcheck disable=SC2317 # called through wait_until
+  removed() { [ ! -e "$dir" ] && ! has_key; }
+  wait_until 30000 removed && return 0
   [ ! -e "$dir" ] || fail "the install folder is left: $(ls -A "$dir")"
   fail "the uninstall entry is left"
 }

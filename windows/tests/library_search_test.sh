@@ -19,10 +19,11 @@
 set -euo pipefail
 state=$1 exe=$2 beacon=$3 control=$4 window_check=$5 objdump=$6 delay_loaded=$7
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../wine/environment.sh
+# shellcheck source=windows/wine/environment.sh
 source "$here/wine/environment.sh" "$state"
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
 
 # Windows 10's KnownDLLs (HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs),
 # with ntdll and kernelbase, which the loader maps before any other.
@@ -63,7 +64,7 @@ done
 # A planted DLL that does get loaded lacks what the program then calls, and Wine's crash
 # dialog would wait for a click: for this run a crash ends the program at once.
 crash_dialog='HKCU\Software\Wine\WineDbg'
-trap 'wine reg delete "$crash_dialog" /v ShowCrashDialog /f >/dev/null 2>&1 || true' EXIT
+session_at_exit() { wine reg delete "$crash_dialog" /v ShowCrashDialog /f >/dev/null 2>&1; }
 wine reg add "$crash_dialog" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 beacons_loaded() {
   (cd "$folder" && find . -maxdepth 1 -name '*.loaded' -printf '%f\n' | sed 's/\.loaded$//' | sort)

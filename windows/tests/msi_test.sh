@@ -22,10 +22,11 @@ set -euo pipefail
 build=$1 state=$2 version=$3 wxs=$4 texts=$5 program=$6 window_check=$7 version_check=$8
 message_box_check=$9
 here=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../wine/environment.sh
+# shellcheck source=windows/wine/environment.sh
 source "$here/wine/environment.sh" "$state"
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
 
 # The messages as the build wrote them; the boxes must show them whole.
 text_of() { awk -F '\t' -v stand_in="$1" '$3 == stand_in { print $4 }' "$texts"; }
@@ -145,7 +146,7 @@ one_entry() {
 }
 
 set_windows() { wine winecfg -v "$1" >/dev/null 2>&1; }
-trap 'set_windows win10' EXIT
+session_at_exit() { set_windows win10; }
 
 # Windows 7: refused, and nothing installed.
 set_windows win7

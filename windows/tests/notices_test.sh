@@ -15,7 +15,8 @@
 set -euo pipefail
 build=$1 version=$2 exe=$3 nm=$4 license=$5
 
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=test_support/session.sh
+source "$(dirname "$0")/../../test_support/session.sh"
 
 packages=$build/notices-test
 rm -rf "$packages"

@@ -15,7 +15,7 @@ if [ ! -f "$state/ready" ]; then
     [ -f "$state/ready" ] || bash "$here/session.sh" start "$state" "$PPID" >&2
   ) 9>"$state.lock"
 fi
-# shellcheck source=environment.sh
+# shellcheck source=windows/wine/environment.sh
 source "$here/environment.sh" "$state"
 # A program with no console window of its own sends Qt's messages, and a Qt test its
 # results, to the debugger's output, where no test run sees them; to the console instead.

@@ -14,6 +14,12 @@ set -euo pipefail
 action=$1 state=$2
 here=$(cd "$(dirname "$0")" && pwd)
 width=1024 height=768
+# Its screen, waits and failures; the session's own traps stand in for the library's, which
+# has nothing to stop here: the screen is kept (--keep) for later tests.
+session_work=$state
+# shellcheck source=test_support/session.sh
+source "$here/../../test_support/session.sh"
+session_tail=20
 
 stop() {
   [ -d "$state" ] || return 0
@@ -49,34 +55,23 @@ watch() {
   wait "$waiting" || true
 }
 
-fail() {
-  echo "$1" >&2
-  tail -n 20 "$state/wine.log" >&2 2>/dev/null || true
-  exit 1
-}
-
 start() {
   local owner=$1
   stop
   mkdir -p "$state"
   # Whatever fails from here on leaves nothing running.
   trap stop EXIT
-  # Xvfb picks a free display itself and writes its number to file descriptor 3.
-  setsid Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
-    3>"$state/display.number" </dev/null >"$state/xvfb.log" 2>&1 &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 100); do
-    [ -s "$state/display.number" ] && break
-    sleep 0.1
-  done
-  [ -s "$state/display.number" ] || { cat "$state/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  echo ":$(tr -d '\n' <"$state/display.number")" >"$state/display"
+  start_virtual_screen --size "${width}x$height" --keep
+  echo "$virtual_screen_pid" >"$state/xvfb.pid"
+  echo "$virtual_display" >"$state/display"
+  session_logs+=("$state/wine.log")
 
-  # shellcheck source=environment.sh
+  # shellcheck source=windows/wine/environment.sh
   source "$here/environment.sh" "$state"
   # The server and the prefix's own programs outlive this script; none of them may hold
   # on to the test's output, or ctest would wait for them.
   mkdir -p "$WINEPREFIX"
+  # shellcheck disable=SC2129 # each step apart, with its own check
   setsid wineserver -p </dev/null >>"$state/wine.log" 2>&1
   wineboot -i </dev/null >>"$state/wine.log" 2>&1
   # Windows 10, as Velmorix requires.
@@ -98,11 +93,7 @@ start() {
   # Started by the first program, the desktop's explorer would outlive it and hold that
   # test's output open; started here, it holds none.
   setsid wine explorer "/desktop=shell,${width}x${height}" </dev/null >>"$state/wine.log" 2>&1 &
-  for _ in $(seq 200); do
-    desktop_shown && break
-    sleep 0.1
-  done
-  desktop_shown || fail "Wine's desktop did not appear"
+  wait_until 20000 desktop_shown || fail "Wine's desktop did not appear"
 
   setsid bash "$here/session.sh" watch "$state" "$owner" </dev/null >>"$state/wine.log" 2>&1 &
   echo $! >"$state/watcher.pid"
