@@ -32,8 +32,11 @@ void prepareDetachedStart(QProcess& process) {
     process.setProgram(QLatin1Char('"') + QDir::toNativeSeparators(process.program()) +
                        QLatin1Char('"'));
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* start) {
-        start->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         start->startupInfo->wShowWindow = SW_SHOWMINIMIZED; // minimized, and it takes the focus
+        // Nothing of this program's own goes with it: Qt would hand on its standard handles
+        // and every handle it lets be inherited.
+        start->startupInfo->dwFlags = STARTF_USESHOWWINDOW;
+        start->inheritHandles = false;
         // Qt writes a blank after the program's path even where no argument follows it.
         wchar_t* end = start->arguments + std::wcslen(start->arguments);
         while (end != start->arguments && end[-1] == L' ')
