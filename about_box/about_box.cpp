@@ -3,7 +3,6 @@
 
 #include "about_box/frm_about.h"
 #include "shell/window_system/fixed_window.h"
-#include "shell/window_system/taskbar.h"
 
 #include <QWindow>
 

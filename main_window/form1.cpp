@@ -2,10 +2,8 @@
 #include "main_window/form1.h"
 
 #include "about_box/about_box.h"
-#include "shell/programs/calculator_launcher.h"
-#include "shell/runtime/click_dispatch.h"
-#include "shell/runtime/message_box.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/calculator/calculator.h"
+#include "shell/runtime/runtime.h"
 #include "shell/startup/accessibility.h"
 #include "solver/root_finder.h"
 #include "ui_form1.h"

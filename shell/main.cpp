@@ -9,9 +9,7 @@
 #include "shell/startup/session_bus.h"
 #include "shell/startup/start_failure.h"
 #include "shell/startup/text_locale.h"
-#include "shell/window_system/default_position.h"
 #include "shell/window_system/fixed_window.h"
-#include "shell/window_system/taskbar.h"
 #include "velmorix/version.h"
 
 #include <QApplication>

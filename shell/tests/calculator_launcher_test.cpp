@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The calculator launcher against stand-in calculators on a PATH of our own: small
 // scripts that write down each start, the program that ran and its arguments.
-#include "shell/programs/calculator_launcher.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/calculator/calculator.h"
+#include "shell/runtime/runtime.h"
 #include "test_support/stand_in_program.h"
 #include "test_support/started_programs.h"
 

@@ -6,8 +6,8 @@
 // Before Qt's headers, whose `signals` keyword would rename a field of GIO's D-Bus types.
 #include <gio/gio.h>
 
-#include "shell/programs/calculator_launcher.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/calculator/calculator.h"
+#include "shell/runtime/runtime.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

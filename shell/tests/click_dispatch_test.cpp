@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The layer every click goes through: what the user is told when a handler fails.
-#include "shell/runtime/click_dispatch.h"
-#include "shell/runtime/message_box.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/runtime/runtime.h"
 #include "solver/coefficient_overflow.h"
 #include "test_support/message_box_watcher.h"
 

@@ -7,25 +7,40 @@
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 class FixedWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each state, with the window held and shown by hand and as the program shows its
+    // main window.
     void comesBack_data() {
         QTest::addColumn<Qt::WindowState>("state");
-        QTest::newRow("minimized") << Qt::WindowMinimized;
-        QTest::newRow("maximized") << Qt::WindowMaximized;
-        QTest::newRow("full screen") << Qt::WindowFullScreen;
+        QTest::addColumn<bool>("asMainWindow");
+        const std::pair<const char*, Qt::WindowState> states[] = {
+            {"minimized", Qt::WindowMinimized},
+            {"maximized", Qt::WindowMaximized},
+            {"full screen", Qt::WindowFullScreen}};
+        for (const auto& [name, state] : states) {
+            QTest::addRow("%s", name) << state << false;
+            QTest::addRow("%s, shown by showFixedWindow", name) << state << true;
+        }
     }
 
     void comesBack() {
         QFETCH(Qt::WindowState, state);
+        QFETCH(bool, asMainWindow);
         QWidget window;
         window.setFixedSize(402, 244);
-        velmorix::holdFixed(window);
-        window.show();
+        if (asMainWindow) {
+            velmorix::showFixedWindow(window);
+        } else {
+            velmorix::holdFixed(window);
+            window.show();
+        }
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         window.setWindowState(state);

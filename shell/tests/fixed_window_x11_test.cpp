@@ -7,12 +7,14 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(QWidget&)>)
@@ -44,6 +46,35 @@ bool managerHasCaughtUp(const QWidget& window) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return QProcess::execute(qEnvironmentVariable("WINDOW_MANAGER_PING"),
                              {QString::number(window.winId())}) == 0;
+}
+
+// The atoms in the window's _NET_WM_STATE on the server, by name.
+QStringList netWmState(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    const auto intern = [c](const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    };
+    auto* reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(window.winId()),
+                                                intern("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr);
+    QStringList names;
+    const auto* atoms =
+        reply != nullptr ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)) : nullptr;
+    for (int i = 0; reply != nullptr && i < xcb_get_property_value_length(reply) / 4; ++i) {
+        auto* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
+        if (name != nullptr)
+            names << QString::fromLatin1(xcb_get_atom_name_name(name),
+                                         xcb_get_atom_name_name_length(name));
+        std::free(name);
+    }
+    std::free(reply);
+    return names;
 }
 
 } // namespace
@@ -90,6 +121,26 @@ private slots:
 
         QVERIFY(!window.isVisible());
         QVERIFY2(!mappedOnTheServer(window), "a window the program hid is on the screen again");
+    }
+
+    // The main window as the program shows it: off the taskbar, with the focus, and held.
+    void shownAsTheMainWindow() {
+        QWidget window;
+        window.setFixedSize(402, 244);
+        velmorix::showFixedWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
+        QVERIFY(managerHasCaughtUp(window));
+        const QStringList states = netWmState(window);
+        QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"),
+                 qPrintable("in the taskbar: _NET_WM_STATE = " + states.join(' ')));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 30000);
+
+        window.setWindowState(Qt::WindowMinimized);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowState(), Qt::WindowNoState, 30000);
+        // The manager has iconified the window by now; the hold maps it back when it sees so.
+        QVERIFY(managerHasCaughtUp(window));
+        QTRY_VERIFY2_WITH_TIMEOUT(mappedOnTheServer(window),
+                                  "the minimized window did not come back", 30000);
     }
 };
 

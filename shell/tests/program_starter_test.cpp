@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting a program: arguments arrive exactly as given, and failures are run-time errors.
-#include "shell/programs/program_starter.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/calculator/calculator.h"
+#include "shell/runtime/runtime.h"
 #include "test_support/stand_in_program.h"
 #include "test_support/started_programs.h"
 

@@ -12,8 +12,6 @@
 // property _VELMORIX_MANAGER_ANSWERED on WINDOW: anyone watching WINDOW's properties sees
 // it after every event the manager caused there before. Exit status 0 once done, 1 when
 // there was no answer within MS milliseconds (ten seconds unless given), 2 on wrong use.
-#include "shell/window_system/x11_atoms.h"
-
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -38,6 +36,24 @@ struct FreeDeleter {
 using Event = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
 
 enum Atom { WmState, NetWmState, SkipTaskbar, SkipPager, WmProtocols, NetWmPing, Answered, Count };
+
+// With one round trip to the server for all of them.
+std::array<xcb_atom_t, Count> internAtoms(xcb_connection_t* connection) {
+    constexpr std::array<std::string_view, Count> names{
+        "WM_STATE",     "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+        "WM_PROTOCOLS", "_NET_WM_PING",  "_VELMORIX_MANAGER_ANSWERED"};
+    std::array<xcb_intern_atom_cookie_t, Count> cookies{};
+    for (std::size_t i = 0; i < Count; ++i)
+        cookies[i] =
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(names[i].size()), names[i].data());
+    std::array<xcb_atom_t, Count> atoms{};
+    for (std::size_t i = 0; i < Count; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    return atoms;
+}
 
 // Reads events until `done` says so, or the limit passes.
 bool waitFor(xcb_connection_t* connection, Clock::time_point deadline,
@@ -148,10 +164,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
     xcb_screen_t* screen = screens.data;
-    const auto atoms = velmorix::x11::internAtoms<Count>(
-        connection,
-        {std::string_view("WM_STATE"), "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-         "_NET_WM_STATE_SKIP_PAGER", "WM_PROTOCOLS", "_NET_WM_PING", "_VELMORIX_MANAGER_ANSWERED"});
+    const auto atoms = internAtoms(connection);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
 
     int status = 0;

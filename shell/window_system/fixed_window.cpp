@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/window_system/fixed_window.h"
 
-#include "shell/window_system/window_manager_hold.h"
-
 #include <QEvent>
 #include <QWidget>
 
@@ -18,7 +16,8 @@ constexpr Qt::WindowStates kUnwantedStates =
 class FixedWindowHold final : public QObject {
 public:
     explicit FixedWindowHold(QWidget& window)
-        : QObject(&window), window_(window), manager_(window, [this] { scheduleRestore(); }) {
+        : QObject(&window), window_(window),
+          undoManagerChanges_(holdAgainstWindowManager(window, [this] { scheduleRestore(); })) {
         window.installEventFilter(this);
     }
 
@@ -27,10 +26,6 @@ protected:
         if (watched != &window_)
             return false;
         switch (event->type()) {
-        case QEvent::Show:
-            // Sent before the window is mapped, after Qt has written its own hints.
-            manager_.askMoveOnly();
-            break;
         case QEvent::WindowStateChange:
             if (window_.windowState() & kUnwantedStates)
                 scheduleRestore();
@@ -61,20 +56,29 @@ private:
             return; // the program hid or closed it itself
         if (window_.windowState() & kUnwantedStates)
             window_.setWindowState(window_.windowState() & ~kUnwantedStates);
-        manager_.undoManagerChanges();
+        if (undoManagerChanges_)
+            undoManagerChanges_();
         if (window_.size() != fixedSize())
             window_.resize(fixedSize());
     }
 
     QWidget& window_;
     bool restorePending_ = false;
-    WindowManagerHold manager_;
+    std::function<void()> undoManagerChanges_;
 };
 
 } // namespace
 
 void holdFixed(QWidget& window) {
     new FixedWindowHold(window);
+}
+
+void showFixedWindow(QWidget& window) {
+    keepOffTaskbar(window);
+    holdFixed(window);
+    moveToDefaultPosition(window);
+    window.show();
+    askForFocus(window);
 }
 
 } // namespace velmorix

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QtGui/qtguiglobal.h>
+
+#include <functional>
+
 class QWidget;
 
 namespace velmorix {
+
+// Shows the program's main window as it opens on every platform: off the taskbar, held to
+// its fixed size, at the place the platform gives a new window, and with the focus.
+void showFixedWindow(QWidget& window);
 
 // Holds a top-level window of fixed size (minimum = maximum) to its layout whatever the
 // window manager does. It asks for a title bar without buttons on a window that can only
@@ -12,5 +20,52 @@ namespace velmorix {
 // lost and never changes size. Call before the window is first shown; the hold lasts as
 // long as the window.
 void holdFixed(QWidget& window);
+
+// Keeps a top-level window out of the taskbar by the platform's own means. Qt::Tool
+// would do it too, but it changes the window's look and keeps the program alive after
+// the window closes. Call before the window is first shown, and after setting any transient
+// parent: on Windows that parent owns the window, which keeps it off the taskbar already.
+// Wayland and off screen: the compositor decides what its taskbar lists.
+#if defined(Q_OS_WIN) || QT_CONFIG(xcb)
+void keepOffTaskbar(QWidget& window);
+#else
+inline void keepOffTaskbar(QWidget&) {}
+#endif
+
+// Some window managers (openbox) give the keyboard focus to no window off the taskbar,
+// neither when it opens nor when a box over it closes; asked, they do. Asks the manager
+// for the focus of `window`'s top-level window, where an X11 manager runs; elsewhere the
+// window system gives it by itself (Windows activates a window's owner when the box over
+// it closes, and a new window itself), and without a manager nobody would ask.
+#if QT_CONFIG(xcb)
+void askForFocus(QWidget& window);
+#else
+inline void askForFocus(QWidget&) {}
+#endif
+
+// Puts a top-level window where the platform puts a new window of its own accord. On
+// Windows that is the next place of the system's cascade, or the place the starting
+// program asked for (STARTUPINFO), with the frame of the DPI of the monitor it opens on;
+// Qt would centre the window instead. Elsewhere the window manager or compositor places
+// the window, and this does nothing. Call before the window is first shown.
+#if defined(Q_OS_WIN)
+void moveToDefaultPosition(QWidget& window);
+#else
+inline void moveToDefaultPosition(QWidget&) {}
+#endif
+
+// The window manager's side of holdFixed, over Qt's own X11 connection: asks for the
+// move-only title bar each time the window is shown, and calls `changed` whenever the
+// manager, or Qt, rewrites what the window asks for or the state the manager keeps it
+// in. Returns what asks again where that was overwritten and undoes what the manager did;
+// nothing where there is no manager to talk to (Wayland, off screen, Windows), and there
+// Qt's own events are all the hold goes by.
+#if QT_CONFIG(xcb)
+std::function<void()> holdAgainstWindowManager(QWidget& window, std::function<void()> changed);
+#else
+inline std::function<void()> holdAgainstWindowManager(QWidget&, std::function<void()>) {
+    return {};
+}
+#endif
 
 } // namespace velmorix

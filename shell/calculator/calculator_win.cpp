@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "shell/programs/calculator_launcher.h"
+#include "shell/calculator/calculator.h"
 
-#include "shell/programs/program_starter.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/runtime/runtime.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <qt_windows.h>
+
+#include <cwchar>
 
 namespace velmorix {
 
@@ -22,6 +25,24 @@ QString folderFrom(UINT(WINAPI* query)(LPWSTR, UINT)) {
 }
 
 } // namespace
+
+void prepareDetachedStart(QProcess& process) {
+    // Windows' own shell quotes a program's path whatever it holds; Qt quotes it only where
+    // it has a blank, and leaves a quoted one as it is.
+    process.setProgram(QLatin1Char('"') + QDir::toNativeSeparators(process.program()) +
+                       QLatin1Char('"'));
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* start) {
+        start->startupInfo->wShowWindow = SW_SHOWMINIMIZED; // minimized, and it takes the focus
+        // Nothing of this program's own goes with it: Qt would hand on its standard handles
+        // and every handle it lets be inherited.
+        start->startupInfo->dwFlags = STARTF_USESHOWWINDOW;
+        start->inheritHandles = false;
+        // Qt writes a blank after the program's path even where no argument follows it.
+        wchar_t* end = start->arguments + std::wcslen(start->arguments);
+        while (end != start->arguments && end[-1] == L' ')
+            *--end = L'\0';
+    });
+}
 
 void startCalculator(const QProcessEnvironment& environment) {
     // CALC.EXE in the Windows folder, which is C:\WINDOWS on a standard install; where it is

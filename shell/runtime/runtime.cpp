@@ -1,6 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "shell/runtime/runtime_error.h"
+#include "shell/runtime/runtime.h"
 
+#include "shell/window_system/fixed_window.h"
+#include "velmorix/version.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -48,6 +57,48 @@ RuntimeError runtimeErrorOf(std::exception_ptr error) {
     } catch (...) {
         return RuntimeError(ErrorNumber::InternalError);
     }
+}
+
+void showMessage(QWidget* parent, const QString& prompt) {
+    // The title comes from the build, not from QCoreApplication, so it holds even
+    // before the identity has been set.
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), prompt,
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    // As after the About box: the window below asks for the focus back (openbox).
+    if (parent != nullptr)
+        askForFocus(*parent);
+}
+
+namespace {
+
+void report(QWidget* form, const RuntimeError& error) {
+    showMessage(form, QStringLiteral("Ошибка выполнения %1:\n%2")
+                          .arg(error.number())
+                          .arg(QString::fromStdString(error.description())));
+}
+
+} // namespace
+
+void runHandler(QWidget* form, const std::function<void()>& handler) noexcept {
+    try {
+        try {
+            handler();
+        } catch (...) {
+            // Whatever the handler let through, a standard exception or not, is reported
+            // as a run-time error (runtimeErrorOf says which).
+            report(form, runtimeErrorOf(std::current_exception()));
+        }
+    } catch (...) {
+        // Only the report itself can fail here (no memory for a message box): the click
+        // is lost, but the program goes on rather than dying inside the event loop.
+    }
+}
+
+bool formTakesInput(const QWidget* form) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal == nullptr || modal == form->window() || modal->isAncestorOf(form);
 }
 
 } // namespace velmorix

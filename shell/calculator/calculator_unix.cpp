@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The desktop's own calculator, from its desktop entries; else one of the common ones on
 // PATH, for calculators that ship no entry of the category Calculator (xcalc, galculator).
-#include "shell/programs/calculator_launcher.h"
+#include "shell/calculator/calculator.h"
 
-#include "shell/programs/desktop_calculator.h"
-#include "shell/programs/program_starter.h"
-#include "shell/runtime/runtime_error.h"
+#include "shell/runtime/runtime.h"
 #include "shell/startup/private_module.h"
 
 #include <QLibrary>
-
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
@@ -30,8 +27,6 @@ const Calculator kCalculators[] = {
     {"qalculate-gtk", {}},    {"mate-calc", {}}, {"xcalc", {QStringLiteral("-iconic")}},
 };
 
-} // namespace
-
 // Without its module the desktop's entries go unread, as on a desktop that has none: the
 // PATH search follows, and error 53 with its words when that finds nothing either.
 bool startDesktopCalculator(const QProcessEnvironment& environment) {
@@ -40,6 +35,8 @@ bool startDesktopCalculator(const QProcessEnvironment& environment) {
         module, VELMORIX_DESKTOP_ENTRIES_MODULE, "velmorixStartDesktopCalculator"));
     return start != nullptr && start(environment);
 }
+
+} // namespace
 
 void startCalculator(const QProcessEnvironment& environment) {
     if (startDesktopCalculator(environment))

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "shell/window_system/default_position.h"
+// The taskbar's owner and the default place of a new window, by Windows' own means.
+#include "shell/window_system/fixed_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <windows.h>
 
@@ -27,6 +30,29 @@ QScreen* screenOf(HMONITOR monitor, const QWidget& window) {
 }
 
 } // namespace
+
+void keepOffTaskbar(QWidget& window) {
+    // Windows lists only unowned windows in the taskbar. Qt makes a window's transient
+    // parent its owner (GWLP_HWNDPARENT) each time it shows the window, so a window that
+    // has one is off the taskbar already; any other gets a hidden owner. The owner is a
+    // child object of the form and goes with it.
+    window.winId();
+    QWindow* handle = window.windowHandle();
+    if (handle->transientParent() != nullptr)
+        return;
+    auto* owner = new QWindow;
+    static_cast<QObject*>(owner)->setParent(&window);
+    owner->create();
+    handle->setTransientParent(owner);
+    // Qt counts a window with a transient parent as secondary: closing it would not end the
+    // program. A main window still ends it when it closes.
+    if (window.windowType() == Qt::Window && window.testAttribute(Qt::WA_QuitOnClose)) {
+        QObject::connect(handle, &QWindow::visibleChanged, owner, [](bool visible) {
+            if (!visible)
+                QCoreApplication::quit();
+        });
+    }
+}
 
 void moveToDefaultPosition(QWidget& window) {
     // Windows gives out its default place only to a window created with CW_USEDEFAULT,

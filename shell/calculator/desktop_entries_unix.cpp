@@ -2,11 +2,11 @@
 // Desktop entries through GIO, which reads them, expands the Exec line's field codes and
 // starts the entry (directly, through Flatpak's Exec line, or by D-Bus activation)
 // exactly as the desktops built on it do. The GIO module's one source.
-#include "shell/programs/desktop_calculator.h"
-
 // Before Qt's headers, whose `signals` keyword would rename a field of GIO's D-Bus types.
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+
+#include "shell/calculator/calculator.h"
 
 #include <QProcessEnvironment>
 #include <QString>
