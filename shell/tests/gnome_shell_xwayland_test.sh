@@ -11,7 +11,8 @@
 #   resizable nor maximizable, off the dash and the window switcher (skip-taskbar);
 # - «О программе» opening the About box, modal, transient for the main window, with no
 #   buttons and off the dash;
-# - the shell's close action and Alt+F4 on the main window behind it refused;
+# - the shell's close action on the main window behind it refused, the focus kept on the
+#   About box when the main window is brought to the front, and Alt+F4 then refused;
 # - Esc closing the About box and «EXIT» ending the program with status 0.
 # Screenshots are left in WORK_DIR. Exit status 77 (skipped) when GNOME Shell is not
 # installed or does not start here.
@@ -153,19 +154,23 @@ expect "$about_title" skipTaskbar true "the About box is in the dash and the win
 desktop Screenshot "$work/about-open.png" >/dev/null
 echo "ok: «О программе» opens the About box, modal, transient for the main window, off the dash"
 
-# The shell's close action, then Alt+F4 on the main window brought to the front: each
-# reaches the program before the Esc that follows, which closes the About box alone.
+# The shell's close action on the main window (the window menu's or the dash's Close, sent
+# as WM_DELETE_WINDOW whatever the title bar offers), and Alt+F4 after an attempt to bring
+# the main window to the front, which leaves the focus on the modal About box. Each
+# reaches the program before the Esc that follows, which must close the About box alone.
 desktop Close "$main_title" >/dev/null
-desktop Activate "$main_title" >/dev/null
+desktop Activate "$main_title" >/dev/null 2>&1 ||
+  fail "the shell's close action on the main window behind the About box closed it"
+if focused "$main_title" || ! focused "$about_title"; then
+  fail "bringing the main window to the front took the focus from the modal About box"
+fi
 desktop Keys "['Alt_L+F4']" >/dev/null
-desktop Activate "$about_title" >/dev/null
-wait_for "the About box did not come to the front" focused "$about_title"
 desktop Keys "['Escape']" >/dev/null
 about_gone() { ! shown "$about_title"; }
 wait_for "Esc did not close the About box" about_gone
 shown "$main_title" || fail "the shell's close action or Alt+F4 behind the About box closed the main window"
 desktop Screenshot "$work/about-closed.png" >/dev/null
-echo "ok: the shell's close action and Alt+F4 behind the About box refused; Esc closed it"
+echo "ok: the shell's close action and Alt+F4 behind the About box refused, the focus kept on it; Esc closed it"
 
 wait_for "the main window did not come back to the front" focused "$main_title"
 click 240 208 # EXIT (Command3)
