@@ -9,8 +9,8 @@
 # - the main window titled, 402 × 244 at scale 2, drawn sharp (the largest step between
 #   neighbouring pixels most of the text's contrast), a title bar with no buttons, neither
 #   resizable nor maximizable, off the dash and the window switcher (skip-taskbar);
-# - «О программе» opening the About box, modal, transient for the main window, with no
-#   buttons and off the dash;
+# - «О программе» opening the About box, modal, transient for and attached to the main
+#   window, with no buttons and off the dash;
 # - the shell's close action on the main window behind it refused, the focus kept on the
 #   About box when the main window is brought to the front, and Alt+F4 then refused;
 # - Esc closing the About box and «EXIT» ending the program with status 0.
@@ -149,10 +149,12 @@ wait_for "«О программе» did not open the About box" shown "$about_ti
 tied() { [ "$(window "$about_title" transientFor)" = "\"$main_title\"" ]; }
 wait_for "the About box is not transient for the main window" tied
 expect "$about_title" modal true "the About box is not modal"
+# GNOME attaches a modal dialog to its parent (attach-modal-dialogs, GNOME's own setting).
+expect "$about_title" attached true "the About box is not attached to the main window"
 expect "$about_title" canClose false "the About box's title bar offers a close button"
 expect "$about_title" skipTaskbar true "the About box is in the dash and the window switcher"
 desktop Screenshot "$work/about-open.png" >/dev/null
-echo "ok: «О программе» opens the About box, modal, transient for the main window, off the dash"
+echo "ok: «О программе» opens the About box, modal, attached to the main window, off the dash"
 
 # The shell's close action on the main window (the window menu's or the dash's Close, sent
 # as WM_DELETE_WINDOW whatever the title bar offers), and Alt+F4 after an attempt to bring
