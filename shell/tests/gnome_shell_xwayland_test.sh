@@ -6,7 +6,8 @@
 # There X11 is as sharp as native Wayland and keeps more of the windows' promises, so the
 # program, started as a user starts it (WAYLAND_DISPLAY, DISPLAY, XAUTHORITY, no QT_*
 # variables), must run on XWayland, and the shell (the test extension) must show:
-# - the main window titled, 402 × 244 at scale 2, drawn sharp (the largest step between
+# - the main window titled, 402 × 244 at scale 2, with the program's own Wayland module,
+#   which asked the compositor, unloaded again, drawn sharp (the largest step between
 #   neighbouring pixels most of the text's contrast), a title bar with no buttons, neither
 #   resizable nor maximizable, off the dash and the window switcher (skip-taskbar);
 # - «О программе» opening the About box, modal, transient for and attached to the main
@@ -109,6 +110,12 @@ read -r client_x client_y client_w client_h < <(x11 xwininfo -name "$main_title"
 [ "${client_w}x$client_h" = "$((scale * 402))x$((scale * 244))" ] ||
   fail "the main window is ${client_w}x$client_h pixels, not 402 x 244 at scale $scale"
 echo "ok: on XWayland, titled, 402 x 244 at scale $scale"
+# The output's mode and scale were asked from the program's own Wayland module, which is
+# gone again. (libwayland-client itself may stay: under GNOME, Qt's GTK platform theme
+# brings GTK, which links it.)
+if grep -q '/libvelmorix_wayland_scale\.so' "/proc/$app/maps"; then
+  fail "on XWayland the window is up with the program's Wayland module still loaded"
+fi
 expect "$main_title" decorated true "the shell draws no title bar"
 for button in canClose canMaximize canMinimize; do
   expect "$main_title" $button false "the main window's title bar offers $button"
