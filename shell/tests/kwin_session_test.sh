@@ -61,6 +61,8 @@ wait_for() { # limit command...
 
 pids=()
 cleanup() {
+  # dbus-run-session ends without its child: KWin (and its XWayland) would run on.
+  [ -z "${session:-}" ] || pkill -TERM -P "$session" 2>/dev/null || true
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$runtime"
