@@ -96,6 +96,9 @@ PlatformChoice choosePlatform(const DisplayFacts& facts) {
     const DisplayVerdict wayland =
         given(facts.waylandDisplay) ? verdictFor("wayland", facts) : DisplayVerdict::NoDisplay;
     if (wayland == DisplayVerdict::Run && facts.waylandOutputScaled()) {
+        // As sharp on X11, which keeps more of the windows' promises.
+        if (given(facts.display) && facts.xwaylandDrawsAtOutputScale())
+            return {DisplayVerdict::Run, "xcb", DisplayVerdict::X11Unreachable};
         // Should Wayland fail after all, Qt tries XWayland.
         if (given(facts.display))
             return {DisplayVerdict::Run, "wayland;xcb", DisplayVerdict::NoPlatformStarts};

@@ -23,6 +23,9 @@ struct DisplayFacts {
     std::function<bool()> waylandPlugin;       // Qt's Wayland platform plugin is installed
     std::function<bool()> waylandCompositor;   // a compositor's socket is where Wayland looks
     std::function<bool()> waylandOutputScaled; // the compositor draws an output at scale 2 or more
+    // An X server answers at DISPLAY on which X11 programs draw at that output's scale
+    // themselves, and the compositor shows them unstretched (xwayland_scale.h).
+    std::function<bool()> xwaylandDrawsAtOutputScale;
 };
 
 enum class DisplayVerdict {
@@ -49,9 +52,11 @@ struct PlatformChoice {
 // The one place that decides the platform. What the user named stands, unless none of it
 // can start. Otherwise native Wayland where the compositor scales its output, as only
 // there the program draws at that scale (through XWayland the compositor would stretch a
-// window drawn at scale 1); else X11 wherever an X server answers, XWayland included, as
-// only there can the program keep its windows off the taskbar, place the About box and
-// keep title-bar buttons away; else native Wayland.
+// window drawn at scale 1), unless the desktop has X11 programs draw at that scale
+// themselves, unstretched (GNOME at a whole scale, Plasma's "Apply scaling themselves");
+// else X11 wherever an X server answers, XWayland included, as only there can the program
+// keep its windows off the taskbar, place the About box and keep title-bar buttons away;
+// else native Wayland.
 PlatformChoice choosePlatform(const DisplayFacts& facts);
 
 // The facts of this process's session, with the looks bound to its environment. Qt's

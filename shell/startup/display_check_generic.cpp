@@ -3,6 +3,7 @@
 #include "shell/startup/display_check.h"
 
 #include "shell/startup/private_module.h"
+#include "shell/startup/xwayland_scale.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -13,7 +14,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace velmorix {
@@ -83,6 +86,46 @@ bool waylandOutputScaled() {
     return answer;
 }
 
+// Asked only where the compositor scales an output: the output from the Wayland module,
+// then XWayland's screen and resources over a connection of its own, closed at once.
+bool xwaylandDrawsAtOutputScale(const std::string& display) {
+    QLibrary module;
+    const auto scaledOutput = reinterpret_cast<decltype(&velmorixWaylandScaledOutput)>(
+        loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandScaledOutput"));
+    WaylandOutputPixels output;
+    const bool scaled = scaledOutput != nullptr && scaledOutput(&output);
+    module.unload();
+    if (!scaled)
+        return false;
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
+    bool sharp = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem > 0) {
+            const xcb_screen_t* screen = screens.data;
+            // The resources as xrdb writes them; 64 KiB is far more than any desktop puts there.
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER,
+                                 XCB_ATOM_STRING, 0, 16384),
+                nullptr);
+            std::string resources;
+            if (reply != nullptr) {
+                resources.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+                std::free(reply);
+            }
+            sharp = velmorix::xwaylandDrawsAtOutputScale(output, screen->width_in_pixels,
+                                                         screen->height_in_pixels, resources);
+        }
+    }
+    xcb_disconnect(connection);
+    return sharp;
+}
+
 } // namespace
 
 DisplayFacts readSessionFacts() {
@@ -96,6 +139,9 @@ DisplayFacts readSessionFacts() {
     facts.waylandPlugin = waylandPluginInstalled;
     facts.waylandCompositor = [name = facts.waylandDisplay] { return waylandSocketExists(name); };
     facts.waylandOutputScaled = waylandOutputScaled;
+    facts.xwaylandDrawsAtOutputScale = [display = facts.display.value_or(std::string())] {
+        return xwaylandDrawsAtOutputScale(display);
+    };
     return facts;
 }
 

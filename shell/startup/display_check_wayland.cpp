@@ -2,6 +2,7 @@
 // The module that asks a Wayland compositor whether it scales its outputs (libwayland-client),
 // loaded by the display check only for the asking.
 #include "shell/startup/display_check.h"
+#include "shell/startup/xwayland_scale.h"
 
 #include <wayland-client.h>
 
@@ -13,23 +14,39 @@
 namespace velmorix {
 namespace {
 
-// The outputs the compositor announces, and the largest scale it gives any of them.
+// The outputs the compositor announces, each with its scale and current mode, and the
+// largest scale it gives any of them.
 struct WaylandOutputs {
     std::vector<wl_output*> outputs;
+    std::vector<WaylandOutputPixels> pixels; // one for each of outputs
     int largestScale = 1;
 };
 
+WaylandOutputPixels& pixelsOf(void* data, wl_output* output) {
+    auto* found = static_cast<WaylandOutputs*>(data);
+    const auto at = std::find(found->outputs.begin(), found->outputs.end(), output);
+    return found->pixels[static_cast<std::size_t>(at - found->outputs.begin())];
+}
+
 void ignoreGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
                     const char*, int32_t) {}
-void ignoreMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void noteMode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
+              int32_t) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) == 0)
+        return;
+    WaylandOutputPixels& pixels = pixelsOf(data, output);
+    pixels.width = width;
+    pixels.height = height;
+}
 void ignoreDone(void*, wl_output*) {}
-void noteScale(void* data, wl_output*, int32_t factor) {
+void noteScale(void* data, wl_output* output, int32_t factor) {
     auto* found = static_cast<WaylandOutputs*>(data);
     found->largestScale = std::max(found->largestScale, static_cast<int>(factor));
+    pixelsOf(data, output).scale = factor;
 }
 void ignoreText(void*, wl_output*, const char*) {}
 constexpr wl_output_listener kOutputListener{.geometry = ignoreGeometry,
-                                             .mode = ignoreMode,
+                                             .mode = noteMode,
                                              .done = ignoreDone,
                                              .scale = noteScale,
                                              .name = ignoreText,
@@ -43,22 +60,21 @@ void bindOutput(void* data, wl_registry* registry, uint32_t name, const char* in
     auto* found = static_cast<WaylandOutputs*>(data);
     auto* output =
         static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
-    wl_output_add_listener(output, &kOutputListener, found);
     found->outputs.push_back(output);
+    found->pixels.emplace_back();
+    wl_output_add_listener(output, &kOutputListener, found);
 }
 void ignoreRemoval(void*, wl_registry*, uint32_t) {}
 constexpr wl_registry_listener kRegistryListener{.global = bindOutput,
                                                  .global_remove = ignoreRemoval};
 
-} // namespace
-
 // Asks the compositor at WAYLAND_DISPLAY over a connection of its own, closed at once,
-// before Qt starts. One round trip announces the outputs, a second their scales.
-[[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
+// before Qt starts. One round trip announces the outputs, a second their scales and modes.
+// False when no compositor answers.
+bool askOutputs(WaylandOutputs& found) {
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr)
         return false;
-    WaylandOutputs found;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistryListener, &found);
     wl_display_roundtrip(display);
@@ -67,7 +83,24 @@ constexpr wl_registry_listener kRegistryListener{.global = bindOutput,
         wl_output_destroy(output);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    return found.largestScale > 1;
+    return true;
+}
+
+} // namespace
+
+[[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
+    WaylandOutputs found;
+    return askOutputs(found) && found.largestScale > 1;
+}
+
+[[gnu::visibility("default")]] bool velmorixWaylandScaledOutput(WaylandOutputPixels* output) {
+    WaylandOutputs found;
+    if (!askOutputs(found))
+        return false;
+    for (const WaylandOutputPixels& pixels : found.pixels)
+        if (pixels.scale > output->scale)
+            *output = pixels;
+    return output->scale > 1;
 }
 
 } // namespace velmorix

@@ -17,6 +17,7 @@ DisplayFacts readSessionFacts() {
     facts.waylandPlugin = [] { return false; };
     facts.waylandCompositor = [] { return false; };
     facts.waylandOutputScaled = [] { return false; };
+    facts.xwaylandDrawsAtOutputScale = [] { return false; };
     return facts;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which platform the program starts on, or why it cannot start, from the session alone.
 #include "shell/startup/display_check.h"
+#include "shell/startup/xwayland_scale.h"
 
 #include "test_support/environment.h"
 
@@ -23,9 +24,11 @@
 
 using velmorix::DisplayFacts;
 using velmorix::DisplayVerdict;
+using velmorix::WaylandOutputPixels;
 
 Q_DECLARE_METATYPE(DisplayFacts)
 Q_DECLARE_METATYPE(DisplayVerdict)
+Q_DECLARE_METATYPE(WaylandOutputPixels)
 
 namespace {
 
@@ -38,7 +41,7 @@ const std::optional<std::string> unset;
 // A session on X11 and Wayland systems, with the answers the looks would give.
 DisplayFacts facts(std::optional<std::string> display, std::optional<std::string> wayland,
                    std::optional<std::string> platform, bool plugin = true, bool socket = true,
-                   bool xServer = true, bool scaled = false) {
+                   bool xServer = true, bool scaled = false, bool x11Sharp = false) {
     DisplayFacts facts;
     facts.display = std::move(display);
     facts.waylandDisplay = std::move(wayland);
@@ -47,6 +50,7 @@ DisplayFacts facts(std::optional<std::string> display, std::optional<std::string
     facts.waylandPlugin = [plugin] { return plugin; };
     facts.waylandCompositor = [socket] { return socket; };
     facts.waylandOutputScaled = [scaled] { return scaled; };
+    facts.xwaylandDrawsAtOutputScale = [x11Sharp] { return x11Sharp; };
     return facts;
 }
 
@@ -54,6 +58,13 @@ DisplayFacts facts(std::optional<std::string> display, std::optional<std::string
 DisplayFacts scaled(std::optional<std::string> display, std::optional<std::string> wayland,
                     bool plugin = true, bool socket = true, bool xServer = true) {
     return facts(std::move(display), std::move(wayland), unset, plugin, socket, xServer, true);
+}
+
+// The same session where the desktop has X11 programs draw at that scale themselves, and
+// XWayland's screen has the output's own pixels.
+DisplayFacts scaledX11Sharp(std::optional<std::string> display, std::optional<std::string> wayland,
+                            bool plugin = true) {
+    return facts(std::move(display), std::move(wayland), unset, plugin, true, true, true, true);
 }
 
 // Where Qt has a platform of its own.
@@ -131,6 +142,12 @@ private slots:
             << facts(":0", "wayland-0", unset) << run << "xcb" << silent;
         QTest::newRow("GNOME on Wayland with XWayland, output at scale 2: Wayland, then X11")
             << scaled(":0", "wayland-0") << run << "wayland;xcb" << noneStarts;
+        QTest::newRow("GNOME or Plasma at scale 2, X11 programs drawn at it unstretched: X11")
+            << scaledX11Sharp(":0", "wayland-0") << run << "xcb" << silent;
+        QTest::newRow("scale 2, X11 drawn at it, Wayland plugin missing: X11")
+            << scaledX11Sharp(":0", "wayland-0", false) << run << "xcb" << silent;
+        QTest::newRow("scale 2, X11 drawn at it, but DISPLAY empty: native")
+            << scaledX11Sharp("", "wayland-0") << run << "wayland" << noCompositor;
         QTest::newRow("Wayland alone, output at scale 2: native")
             << scaled(unset, "wayland-0") << run << "wayland" << noCompositor;
         QTest::newRow("scale 2, Wayland plugin missing: X11")
@@ -223,10 +240,73 @@ private slots:
         facts.waylandPlugin = [&wayland] { return ++wayland > 0; };
         facts.waylandCompositor = [&wayland] { return ++wayland > 0; };
         facts.waylandOutputScaled = [&wayland] { return ++wayland < 0; };
+        facts.xwaylandDrawsAtOutputScale = [&x] { return ++x < 0; };
         velmorix::choosePlatform(facts);
         QCOMPARE(x, xServerLooks);
         QCOMPARE(wayland, waylandLooks);
     }
+    // Whether XWayland's X11 programs come out as sharp as native ones, from what the
+    // desktops measured here show a client: the output's scale and mode, XWayland's screen
+    // size and the X resources their settings write.
+    void xwaylandDrawsAtOutputScale_data() {
+        QTest::addColumn<WaylandOutputPixels>("output");
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QString>("resources");
+        QTest::addColumn<bool>("sharp");
+        const WaylandOutputPixels gnome{2, 2048, 1536};
+        const WaylandOutputPixels plasma{2, 2560, 1600};
+        const QString gnomeResources = "Xft.dpi:\t192\nXft.antialias:\t1\nXft.hinting:\t1\n"
+                                       "Xcursor.size:\t48\nXcursor.theme:\tAdwaita\n";
+        QTest::newRow("GNOME at scale 2, its settings daemon's resources")
+            << gnome << 2048 << 1536 << gnomeResources << true;
+        QTest::newRow("GNOME at scale 2 without its settings daemon: drawn at scale 1")
+            << gnome << 2048 << 1536 << "" << false;
+        QTest::newRow("GNOME's larger text on top of scale 2: drawn larger than the scale")
+            << gnome << 2048 << 1536 << "Xft.dpi:\t240\n"
+            << false;
+        QTest::newRow("GNOME at 1.5, X11 programs scaled by the shell")
+            << WaylandOutputPixels{2, 1920, 1440} << 1280 << 960 << "Xft.dpi:\t96\n"
+            << false;
+        QTest::newRow("Plasma, apply scaling themselves")
+            << plasma << 2560 << 1600 << "Xft.dpi: 192\n"
+            << true;
+        QTest::newRow("Plasma, scaled by the system") << plasma << 1280 << 800 << "" << false;
+        QTest::newRow("Plasma at 1.5, apply scaling themselves: no whole scale")
+            << WaylandOutputPixels{2, 1920, 1200} << 1920 << 1200 << "Xft.dpi:\t144\n"
+            << false;
+        QTest::newRow("Weston stretches X11, whatever Xft.dpi says")
+            << WaylandOutputPixels{2, 2048, 1536} << 1024 << 768 << "Xft.dpi:\t192\n"
+            << false;
+        QTest::newRow("two outputs side by side, the scaled one stretched")
+            << plasma << 3840 << 1440 << "Xft.dpi:\t192\n"
+            << false;
+        QTest::newRow("a figure with a fraction, among other resources")
+            << gnome << 2048 << 1536 << "Xcursor.size:\t48\nXft.dpi:\t192.0\n"
+            << true;
+        QTest::newRow("a resource whose name only begins the same")
+            << gnome << 2048 << 1536 << "Xft.dpiX:\t192\n"
+            << false;
+        QTest::newRow("no figure") << gnome << 2048 << 1536 << "Xft.dpi:\n" << false;
+        QTest::newRow("output at scale 1")
+            << WaylandOutputPixels{1, 1280, 800} << 1280 << 800 << "Xft.dpi:\t96\n"
+            << false;
+        QTest::newRow("output with no mode told")
+            << WaylandOutputPixels{2, 0, 0} << 2048 << 1536 << "Xft.dpi:\t192\n"
+            << false;
+    }
+
+    void xwaylandDrawsAtOutputScale() {
+        QFETCH(WaylandOutputPixels, output);
+        QFETCH(int, screenWidth);
+        QFETCH(int, screenHeight);
+        QFETCH(QString, resources);
+        QFETCH(bool, sharp);
+        QCOMPARE(velmorix::xwaylandDrawsAtOutputScale(output, screenWidth, screenHeight,
+                                                      resources.toStdString()),
+                 sharp);
+    }
+
     // Qt's -platform option, read as Qt reads it.
     void platformArgument_data() {
         QTest::addColumn<QStringList>("arguments"); // after the program's name

@@ -71,9 +71,11 @@ MONITORS
     mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
   fi
   shell_wayland=velmorix-gnome-shell
+  # XDG_CURRENT_DESKTOP as a GNOME session sets it: GNOME's settings for mutter apply only
+  # under that name (attach-modal-dialogs among them).
   local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-    GSETTINGS_BACKEND=keyfile "${system_bus[@]}")
+    XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile "${system_bus[@]}")
   # A session bus of the test's own, started before the shell and stopped after it: the
   # services it starts for the shell (the accessibility bus) end with it.
   shell_bus="unix:path=$work/session-bus"

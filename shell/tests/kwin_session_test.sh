@@ -3,7 +3,9 @@
 # The real program in a KDE Plasma session's compositor, KWin, started headless and
 # privately with XWayland, and the program started as a user starts it there
 # (WAYLAND_DISPLAY and DISPLAY, no QT_* variables): at scale 1 it runs on XWayland, at
-# scale 2 natively on Wayland. KWin's own view of the windows, read through KWin scripts
+# scale 2 natively on Wayland, unless Plasma is set to let X11 programs "Apply scaling
+# themselves" (X11_SCALING "themselves"), where X11 is as sharp and the program runs on
+# XWayland again. KWin's own view of the windows, read through KWin scripts
 # loaded over D-Bus, must show what the program promises:
 # - the main window titled «Решение квадратных уравнений», 402 × 244 logical pixels, back at
 #   that size after a resize and a maximize, with the title-bar buttons below, and on
@@ -17,10 +19,12 @@
 # Keys come through KWin's fake-input protocol (kwin_fake_input); screenshots through
 # KWin's screenshot interface, and are left in WORK_DIR.
 # Exit status 77 (skipped) when KWin is missing or does not start here.
-# Usage: kwin_session_test.sh PROGRAM FAKE_INPUT SCALE WORK_DIR PYTHON3
-# PYTHON3 has GObject's introspection (python3-gi), for kwin_screenshot.py.
+# Usage: kwin_session_test.sh PROGRAM FAKE_INPUT SCALE WORK_DIR PYTHON3 [X11_SCALING]
+# PYTHON3 has GObject's introspection (python3-gi), for kwin_screenshot.py. X11_SCALING is
+# Plasma's setting for X11 programs: "system" (its default, "Scaled by the system": KWin
+# stretches them) or "themselves".
 set -euo pipefail
-program=$1 fake_input=$2 scale=$3 work=$4 python=$5
+program=$1 fake_input=$2 scale=$3 work=$4 python=$5 x11_scaling=${6:-system}
 shooter=$(cd "$(dirname "$0")" && pwd)/kwin_screenshot.py
 main_title='Решение квадратных уравнений'
 about_title='About MyApp'
@@ -35,10 +39,21 @@ runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
 # The installed binary carries a file capability (cap_sys_resource), which a sandbox that
 # runs the suite as root may refuse to grant; a plain copy runs as any other program.
 cp "$kwin" "$work/kwin_wayland"
+# X11 programs drawn by themselves at the output's scale: what Plasma's display settings
+# write for "Apply scaling themselves", XWayland's screen in the output's own pixels here
+# and Xft.dpi in the X resources below. In X11 pixels the windows are then SCALE times
+# their logical size.
+x_scale=1
+if [ "$x11_scaling" = themselves ]; then
+  printf '[Xwayland]\nScale=%s\n' "$scale" >"$work/home/.config/kwinrc"
+  x_scale=$scale
+fi
 
 # shellcheck source=test_support/session.sh
 source "$(dirname "$0")/../../test_support/session.sh"
 session_remove+=("$runtime")
+# dbus-run-session ends without its child: KWin (and its XWayland) would run on.
+session_at_exit() { [ -z "${session:-}" ] || pkill -TERM -P "$session" 2>/dev/null || true; }
 
 # KWin lets a program take screenshots over D-Bus only if a desktop entry with its
 # executable grants the interface: dbus-send asks KWin 5's org.kde.kwin.Screenshot, which
@@ -92,6 +107,10 @@ DBUS_SESSION_BUS_ADDRESS=$(session_value DBUS_SESSION_BUS_ADDRESS)
 x_display=$(session_value DISPLAY)
 export DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=velmorix-kwin
 [ -n "$x_display" ] || { echo "FAIL: KWin started no XWayland"; exit 1; }
+if [ "$x11_scaling" = themselves ]; then
+  DISPLAY=$x_display xprop -root -f RESOURCE_MANAGER 8s \
+    -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' $((96 * scale)))"
+fi
 
 echo 0 >"$work/shots"
 screenshot() { # name -> prints the file of a screenshot of the whole output, in its pixels
@@ -180,7 +199,7 @@ wait_until "$limit" main_shown || fail "KWin shows no window «$main_title»"
 echo "main window: $main"
 
 # The client area, in logical pixels: KWin's buffer of a Wayland window, the X window of an
-# X11 one (whose buffer KWin counts with the title bar).
+# X11 one (whose buffer KWin counts with the title bar), in X11 pixels over x_scale.
 client_of() { # window-line -> WxH+X+Y
   local id
   id=$(value "$1" x11)
@@ -189,12 +208,14 @@ client_of() { # window-line -> WxH+X+Y
     return
   fi
   DISPLAY=$x_display xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4}
-    /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'
+    /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+    END {print w / s "x" h / s "+" x / s "+" y / s}' s="$x_scale"
 }
 platform=Wayland
 [ -z "$(value "$main" x11)" ] || platform=XWayland
 echo "ok: «$main_title» shown by KWin at scale $scale, on $platform"
-expected_platform=$([ "$scale" = 1 ] && echo XWayland || echo Wayland)
+expected_platform=Wayland
+[ "$scale" != 1 ] && [ "$x11_scaling" != themselves ] || expected_platform=XWayland
 [ "$platform" = "$expected_platform" ] || fail "on $platform at scale $scale, not $expected_platform"
 client=$(client_of "$main")
 [ "${client%%+*}" = 402x244 ] || fail "the main window is ${client%%+*}, not 402x244"
