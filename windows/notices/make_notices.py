@@ -24,6 +24,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 WIDTH = 92
 LABEL = 13  # "  Copyright: "
+HOLDER_FREE = ("CC0-1.0", "Apache-2.0")
 
 
 def fail(message):
@@ -149,6 +150,11 @@ def text_of(value):
 def qt_part(name, entry, qt_version, qt_source, notices, texts):
     licence = entry.get("LicenseId") or entry.get("License") or "see its source"
     files = entry.get("LicenseFiles") or entry.get("LicenseFile") or []
+    ids = re.split(r"\s+OR\s+", licence)
+    if all(i in HOLDER_FREE for i in ids):
+        # Texts that name no holder: Qt's one copy of each serves every part under them.
+        licence = " or ".join(f"{i} {texts.ref(i, (notices / 'LICENSES' / f'{i}.txt').read_text())}" for i in ids)
+        files = []
     for file in [files] if isinstance(files, str) else files:
         text = (entry["_folder"] / file).resolve().read_text(errors="replace")
         # FreeType's licence quotes the GPL, which is beside the notice already.
