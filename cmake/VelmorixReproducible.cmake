@@ -4,7 +4,7 @@
 # (SOURCE_DATE_EPOCH), the build folders mapped away from the debug info and so from the
 # build ID, and fixed modes for what is installed. scripts/reproduce.sh checks it.
 
-include(VelmorixChangelogDate) # velmorix_days_since_epoch
+include(VelmorixDay)
 
 # The time stamp every package and generated file records: the caller's SOURCE_DATE_EPOCH if
 # there is one (as dpkg-buildpackage sets it), else the last commit's time, else, in a tree
@@ -52,8 +52,7 @@ function(velmorix_source_date_epoch release_date out origin)
       endif()
     endif()
   endif()
-  velmorix_days_since_epoch(${release_date} days)
-  math(EXPR seconds "${days} * 86400")
+  velmorix_day(${release_date} +%s seconds)
   set(${out} ${seconds} PARENT_SCOPE)
   set(${origin} "the release day, ${release_date}" PARENT_SCOPE)
 endfunction()

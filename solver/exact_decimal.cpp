@@ -113,21 +113,25 @@ const mpz_class& largestDouble() {
 
 // Compares |m| · 10^e with DBL_MAX (> 0 when larger).
 int compareWithLargestDouble(const mpz_class& m, long e) {
-    mpz_class lhs = abs(m), rhs = largestDouble(), p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(e < 0 ? -e : e));
-    (e < 0 ? rhs : lhs) *= p;
+    mpz_class lhs = abs(m), rhs = largestDouble();
+    (e < 0 ? rhs : lhs) *= powerOfTen(static_cast<unsigned long>(e < 0 ? -e : e));
     return cmp(lhs, rhs);
 }
 
 // Compares |m| · 10^e (e < 0) with the smallest positive double, 2^-1074.
 int compareWithSmallestDouble(const mpz_class& m, long e) {
-    mpz_class lhs = abs(m), rhs;
+    mpz_class lhs = abs(m);
     mpz_mul_2exp(lhs.get_mpz_t(), lhs.get_mpz_t(), 1074);
-    mpz_ui_pow_ui(rhs.get_mpz_t(), 10, static_cast<unsigned long>(-e));
-    return cmp(lhs, rhs);
+    return cmp(lhs, powerOfTen(static_cast<unsigned long>(-e)));
 }
 
 } // namespace
+
+mpz_class powerOfTen(unsigned long n) {
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, n);
+    return p;
+}
 
 ExactDecimal valueOfText(std::string_view text) {
     Cursor in(text);
@@ -181,8 +185,7 @@ double nearestDouble(const ExactDecimal& value) {
     if (value.isZero())
         return 0.0;
     mpq_class q(value.mantissa);
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(value.exponent)));
+    const mpz_class p = powerOfTen(static_cast<unsigned long>(std::labs(value.exponent)));
     if (value.exponent >= 0)
         q *= p;
     else

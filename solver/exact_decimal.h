@@ -25,9 +25,8 @@ struct ExactDecimal {
 // smallest positive double is 0.
 ExactDecimal valueOfText(std::string_view text);
 
-} // namespace velmorix
-
-namespace velmorix {
+// 10^n, exactly.
+mpz_class powerOfTen(unsigned long n);
 
 // The double nearest to the value (ties to even), ±infinity beyond the double range.
 double nearestDouble(const ExactDecimal& value);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "solver/quadratic_surd.h"
 
+#include "solver/exact_decimal.h"
+
 #include <mpfr.h>
 
 #include <cassert>
@@ -8,12 +10,6 @@
 
 namespace velmorix {
 namespace {
-
-mpz_class powerOfTen(unsigned long n) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, n);
-    return p;
-}
 
 // ⌊√w⌋ and whether √w is a whole number.
 std::pair<mpz_class, bool> floorSqrt(const mpz_class& w) {

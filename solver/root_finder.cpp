@@ -11,9 +11,7 @@ namespace velmorix {
 namespace {
 
 mpz_class scaledUp(const mpz_class& m, long places) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(places));
-    return m * p;
+    return m * powerOfTen(static_cast<unsigned long>(places));
 }
 
 ExactDecimal product(const ExactDecimal& x, const ExactDecimal& y) {

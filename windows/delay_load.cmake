@@ -26,13 +26,10 @@ function(velmorix_delay_load target)
   foreach(name IN LISTS VELMORIX_DELAY_LOADED_LIBRARIES)
     unset(import_library)
     find_library(import_library NAMES lib${name}.a NO_CACHE REQUIRED)
-    # The DLL's file name as the import library gives it (WINSPOOL.DRV, not winspool.dll).
-    file(STRINGS "${import_library}" dll REGEX "^[A-Za-z0-9_.-]+\\.([Dd][Ll][Ll]|[Dd][Rr][Vv])$")
-    list(REMOVE_DUPLICATES dll)
-    list(LENGTH dll count)
-    if(NOT count EQUAL 1)
-      message(FATAL_ERROR "${import_library} names ${count} DLLs (${dll}), not one")
-    endif()
+    # The DLL's file name as the import library gives it (WINSPOOL.DRV, not winspool.dll);
+    # --identify-strict fails for a library of more than one DLL.
+    execute_process(COMMAND ${VELMORIX_DLLTOOL} --identify "${import_library}" --identify-strict
+      OUTPUT_VARIABLE dll OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     string(TOLOWER "${dll}" dll)
     list(APPEND dlls ${dll})
     set(delay_library "${folder}/lib${name}.a")

@@ -2,9 +2,8 @@
 # The Windows installer (NSIS, a 64-bit installer that installs for the current user without
 # administrator rights) and the portable zip: `cpack` in the build folder; the MSI for
 # administrators (windows/msi/msi.cmake) carries the same install tree: the exe, its licence
-# notices (windows/notices) and the Russian user guide. Included from
-# resources/program_identity.cmake.
-install(TARGETS velmorix RUNTIME DESTINATION .)
+# notices (windows/notices) and the Russian user guide. Included from the top-level
+# CMakeLists.txt once the program is defined.
 include(${PROJECT_SOURCE_DIR}/windows/notices/notices.cmake)
 # The Russian user guide beside the program, since Windows has no man: the Russian manual
 # page rendered as text (man/russian_guide.cmake). Every package made from this install

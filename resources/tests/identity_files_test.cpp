@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 namespace {
@@ -131,6 +132,34 @@ private slots:
             QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
                      reader.read().convertToFormat(QImage::Format_ARGB32));
         }
+    }
+
+    // The software centre's data states each screenshot's size; it is the committed picture's.
+    void screenshotSizeAsAppStreamStates_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("main window") << "main-window.png";
+        QTest::newRow("About box") << "about-box.png";
+    }
+
+    void screenshotSizeAsAppStreamStates() {
+        QFETCH(QString, picture);
+        QFile metainfo(QStringLiteral(VELMORIX_METAINFO_FILE));
+        QVERIFY2(metainfo.open(QIODevice::ReadOnly), qPrintable(metainfo.fileName()));
+        QXmlStreamReader xml(&metainfo);
+        QSize stated;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement ||
+                xml.name() != QLatin1String("image"))
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QSize size(attributes.value("width").toInt(), attributes.value("height").toInt());
+            if (xml.readElementText().endsWith("/" + picture))
+                stated = size;
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY2(stated.isValid(), qPrintable("no <image> of " + picture));
+        QImageReader reader(QStringLiteral(VELMORIX_SCREENSHOTS_DIR) + "/" + picture);
+        QCOMPARE(stated, reader.size());
     }
 
     void emblemIsBuiltIn() { QCOMPARE(QImage(":/velmorix/emblem.bmp").size(), QSize(50, 48)); }

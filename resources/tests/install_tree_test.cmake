@@ -32,6 +32,14 @@ execute_process(COMMAND test -x ${STAGE}/bin/velmorix RESULT_VARIABLE not_execut
 if(not_executable)
   message(FATAL_ERROR "bin/velmorix cannot be run")
 endif()
+# The program tells the desktop which entry is its own (QGuiApplication::desktopFileName):
+# the name the entry is installed under, among its texts (UTF-16, as Qt keeps literals).
+execute_process(COMMAND strings -e l ${STAGE}/bin/velmorix OUTPUT_VARIABLE texts
+  COMMAND_ERROR_IS_FATAL ANY)
+string(FIND "\n${texts}" "\n${APP_ID}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "bin/velmorix does not name its desktop entry ${APP_ID}")
+endif()
 
 # The .deb's own documents, and nothing else, in their component.
 file(REMOVE_RECURSE ${STAGE}-deb)

@@ -5,9 +5,9 @@
 # test's own, then checks:
 # - LICENSE.txt is the program's LICENSE, and LGPL-3.txt, GPL-2.txt and GPL-3.txt are
 #   Debian's texts of those licences (line ends aside);
-# - for each library below whose symbols are in the exe (read from the unstripped exe the
-#   zip's one was stripped from), THIRD-PARTY-NOTICES.txt has an entry of that name. The
-#   table looks at the exe itself, not at how the notice file was made;
+# - for each library of windows/notices/libraries.txt whose symbol is in the exe (read from
+#   the unstripped exe the zip's one was stripped from), THIRD-PARTY-NOTICES.txt has an
+#   entry of that name: the exe's symbols decide, not how the notice file was made;
 # - every entry gives version, licence, copyright and source, and the notice holds nothing
 #   that only a Debian system would have (its paths), no documentation licence and no file
 #   list.
@@ -37,30 +37,20 @@ echo "ok  : the zip carries LICENSE.txt, LGPL-3.txt, GPL-2.txt, GPL-3.txt and TH
 
 notice=$(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt")
 symbols=$("$nm" "$exe" | awk '{ print $NF }' | sort -u)
-# library | a symbol (extended regex) only it brings | its entry in the notice (extended regex)
-table='Qt|^_ZN7QObject|^Qt 6\.
-GMP|^__gmpz_|^GNU MP \(GMP\) [0-9]
-MPFR|^mpfr_|^GNU MPFR [0-9]
-PCRE2|^pcre2_compile_16$|^  \* PCRE2$
-HarfBuzz|^hb_buffer_create$|^  \* HarfBuzz
-libpng|png_create_read_struct$|^  \* LibPNG$
-zlib|^(z_)?inflateInit2_$|^  \* Data Compression Library \(zlib\)$
-double-conversion|double_conversion|^  \* Efficient Binary-Decimal and Decimal-Binary Conversion
-MD4C|^md_parse$|^  \* MD4C$
-FreeType rasteriser|qt_ft_grays_raster|^  \* Anti-aliasing rasterizer from FreeType 2$
-TinyCBOR|qt_cbor_stream_set_error|^  \* TinyCBOR$
-SHA-3 (Keccak)|Keccak|^  \* Secure Hash Algorithm SHA-3 - Keccak$
-BLAKE2|blake2b|^  \* BLAKE2
-winpthreads|^pthread_mutex_lock$|^winpthreads [0-9]
-libstdc++ and libgcc|^__cxa_throw$|^GCC run-time libraries
-MinGW-w64 run time|^mainCRTStartup$|^MinGW-w64 run time'
+# The libraries that can be linked in and a symbol only each brings: the list the notice
+# is written from. Each whose symbol is in the exe has an entry: its name, alone or with
+# its version, underlined.
+list=$(dirname "$0")/../notices/libraries.txt
+headings=$(awk '/^-+$/ { print previous } { previous = $0 }' <<<"$notice")
 found=() missing=()
-while IFS='|' read -r library symbol entry; do
+while IFS='|' read -r library symbol _; do
   grep -E "$symbol" <<<"$symbols" >/dev/null || continue
   found+=("$library")
-  grep -E "$entry" <<<"$notice" >/dev/null || missing+=("$library")
-done <<<"$table"
-for library in Qt GMP MPFR; do
+  awk -v name="$library" '$0 == name || (index($0, name " ") == 1 &&
+    substr($0, length(name) + 2) !~ / /) { hit = 1 } END { exit !hit }' <<<"$headings" ||
+    missing+=("$library")
+done < <(grep -v '^#' "$list")
+for library in Qt "GNU MP (GMP)" "GNU MPFR"; do
   [[ " ${found[*]} " == *" $library "* ]] || fail "no symbol of $library in $exe: is it stripped?"
 done
 [ ${#missing[@]} = 0 ] ||
