@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which platform the program starts on, or why it cannot start, from the session alone.
-#include "shell/startup/display_check.h"
+#include "shell/startup/platform.h"
 
 #include "test_support/environment.h"
 
@@ -21,10 +21,29 @@
 #include <string>
 #include <vector>
 
-using velmorix::DisplayFacts;
 using velmorix::DisplayVerdict;
 
-Q_DECLARE_METATYPE(DisplayFacts)
+namespace {
+
+// A session with the answers its looks give, and how often each kind was asked.
+class FakeSession final : public velmorix::Session {
+public:
+    bool xServer = true;
+    bool plugin = true;
+    bool socket = true;
+    bool scaled = false;
+    mutable int xServerLooks = 0;
+    mutable int waylandLooks = 0; // plugin, compositor and its scale together
+
+    bool xServerAnswers() const override { return ++xServerLooks, xServer; }
+    bool waylandPluginInstalled() const override { return ++waylandLooks, plugin; }
+    bool compositorListens() const override { return ++waylandLooks, socket; }
+    bool outputScaled() const override { return ++waylandLooks, scaled; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeSession)
 Q_DECLARE_METATYPE(DisplayVerdict)
 
 namespace {
@@ -36,29 +55,29 @@ constexpr std::array<const char*, 6> kVariables{"DISPLAY",         "WAYLAND_DISP
 const std::optional<std::string> unset;
 
 // A session on X11 and Wayland systems, with the answers the looks would give.
-DisplayFacts facts(std::optional<std::string> display, std::optional<std::string> wayland,
-                   std::optional<std::string> platform, bool plugin = true, bool socket = true,
-                   bool xServer = true, bool scaled = false) {
-    DisplayFacts facts;
-    facts.display = std::move(display);
-    facts.waylandDisplay = std::move(wayland);
-    facts.platform = std::move(platform);
-    facts.xServerAnswers = [xServer] { return xServer; };
-    facts.waylandPlugin = [plugin] { return plugin; };
-    facts.waylandCompositor = [socket] { return socket; };
-    facts.waylandOutputScaled = [scaled] { return scaled; };
-    return facts;
+FakeSession facts(std::optional<std::string> display, std::optional<std::string> wayland,
+                  std::optional<std::string> platform, bool plugin = true, bool socket = true,
+                  bool xServer = true, bool scaled = false) {
+    FakeSession session;
+    session.display = std::move(display);
+    session.waylandDisplay = std::move(wayland);
+    session.platform = std::move(platform);
+    session.plugin = plugin;
+    session.socket = socket;
+    session.xServer = xServer;
+    session.scaled = scaled;
+    return session;
 }
 
 // The same session on a compositor that draws its output at scale 2.
-DisplayFacts scaled(std::optional<std::string> display, std::optional<std::string> wayland,
-                    bool plugin = true, bool socket = true, bool xServer = true) {
+FakeSession scaled(std::optional<std::string> display, std::optional<std::string> wayland,
+                   bool plugin = true, bool socket = true, bool xServer = true) {
     return facts(std::move(display), std::move(wayland), unset, plugin, socket, xServer, true);
 }
 
 // Where Qt has a platform of its own.
-DisplayFacts native(std::optional<std::string> platform) {
-    DisplayFacts session = facts(unset, unset, std::move(platform), false, false, false);
+FakeSession native(std::optional<std::string> platform) {
+    FakeSession session = facts(unset, unset, std::move(platform), false, false, false);
     session.nativePlatform = true;
     return session;
 }
@@ -105,7 +124,7 @@ private slots:
     }
 
     void choosePlatform_data() {
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<DisplayVerdict>("verdict");
         QTest::addColumn<QString>("platform"); // the one the program sets; empty: none
         // What the program says should Qt fail to start all the same; refused: the verdict.
@@ -188,21 +207,21 @@ private slots:
     }
 
     void choosePlatform() {
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(DisplayVerdict, verdict);
         QFETCH(QString, platform);
         QFETCH(DisplayVerdict, ifQtFails);
         const velmorix::PlatformChoice choice = velmorix::choosePlatform(facts);
         QCOMPARE(choice.verdict, verdict);
         QCOMPARE(QString::fromStdString(choice.platform), platform);
-        QCOMPARE(choice.ifQtFails, ifQtFails);
+        QCOMPARE(velmorix::whyQtFailed(choice), ifQtFails);
     }
 
     // The X server, the plugin folders and the compositor are looked at only for a
     // platform about to be used, once: a start on X11 pays for one connection to the X
     // server, and in a Wayland session for one to the compositor as well.
     void looksOnlyWhereNeeded_data() {
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<int>("xServerLooks");
         QTest::addColumn<int>("waylandLooks"); // plugin, compositor and its scale together
         QTest::newRow("X11") << facts(":0", unset, unset) << 1 << 0;
@@ -214,18 +233,12 @@ private slots:
     }
 
     void looksOnlyWhereNeeded() {
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(int, xServerLooks);
         QFETCH(int, waylandLooks);
-        int x = 0;
-        int wayland = 0;
-        facts.xServerAnswers = [&x] { return ++x > 0; };
-        facts.waylandPlugin = [&wayland] { return ++wayland > 0; };
-        facts.waylandCompositor = [&wayland] { return ++wayland > 0; };
-        facts.waylandOutputScaled = [&wayland] { return ++wayland < 0; };
         velmorix::choosePlatform(facts);
-        QCOMPARE(x, xServerLooks);
-        QCOMPARE(wayland, waylandLooks);
+        QCOMPARE(facts.xServerLooks, xServerLooks);
+        QCOMPARE(facts.waylandLooks, waylandLooks);
     }
     // Qt's -platform option, read as Qt reads it.
     void platformArgument_data() {
@@ -263,7 +276,7 @@ private slots:
         qunsetenv("QT_QPA_PLATFORM");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-        const auto listens = [] { return velmorix::readSessionFacts().waylandCompositor(); };
+        const auto listens = [] { return velmorix::LocalSession().compositorListens(); };
         qputenv("WAYLAND_DISPLAY", "wayland-test");
         QVERIFY(listens());
         qputenv("WAYLAND_DISPLAY", runtime.filePath("wayland-test").toLocal8Bit());
@@ -273,7 +286,7 @@ private slots:
         qputenv("WAYLAND_SOCKET", "3"); // a connection handed over by the compositor
         QVERIFY(listens());
         // libwayland-client takes such a connection once, and then forgets it: left to Qt.
-        QVERIFY(!velmorix::readSessionFacts().waylandOutputScaled());
+        QVERIFY(!velmorix::LocalSession().outputScaled());
         QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray("3"));
         qunsetenv("WAYLAND_SOCKET");
         qputenv("WAYLAND_DISPLAY", runtime.path().toLocal8Bit()); // a folder, not a socket
@@ -292,17 +305,17 @@ private slots:
         QVERIFY(plugin.open(QIODevice::WriteOnly));
         plugin.close();
         qputenv("QT_PLUGIN_PATH", plugins.path().toLocal8Bit());
-        QVERIFY(velmorix::readSessionFacts().waylandPlugin());
+        QVERIFY(velmorix::LocalSession().waylandPluginInstalled());
 
         qputenv("DISPLAY", ":7");
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        const DisplayFacts x11 = velmorix::readSessionFacts();
+        const velmorix::LocalSession x11;
         QCOMPARE(x11.display, std::optional<std::string>(":7"));
         QCOMPARE(x11.platform, std::optional<std::string>("offscreen"));
         QVERIFY(!x11.platformOption);
         // Qt's -platform option stands over QT_QPA_PLATFORM.
         const std::array<const char*, 3> argv{"velmorix", "-platform", "xcb"};
-        const DisplayFacts option = velmorix::readDisplayFacts(int(argv.size()), argv.data());
+        const velmorix::LocalSession option(int(argv.size()), argv.data());
         QCOMPARE(option.platform, std::optional<std::string>("xcb"));
         QVERIFY(option.platformOption);
         qunsetenv("QT_QPA_PLATFORM");
@@ -310,9 +323,9 @@ private slots:
 
     void messagesSayWhatToDo_data() {
         QTest::addColumn<DisplayVerdict>("verdict");
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<QStringList>("phrases");
-        const DisplayFacts session = facts(":97", "wayland-9", "xcb");
+        const FakeSession session = facts(":97", "wayland-9", "xcb");
         QTest::newRow("no display")
             << DisplayVerdict::NoDisplay << session
             << QStringList{"Нет экрана", "No display", "xvfb-run -a /opt/v/velmorix"};
@@ -338,7 +351,7 @@ private slots:
         QTest::newRow("no compositor at the default name")
             << DisplayVerdict::NoWaylandCompositor << facts(unset, unset, "wayland")
             << QStringList{"WAYLAND_DISPLAY=wayland-0: такого", "WAYLAND_DISPLAY=wayland-0: no"};
-        DisplayFacts option = facts(":0", unset, "nosuch");
+        FakeSession option = facts(":0", unset, "nosuch");
         option.platformOption = true;
         QTest::newRow("no platform given by -platform starts")
             << DisplayVerdict::NoPlatformStarts << option
@@ -352,7 +365,7 @@ private slots:
 
     void messagesSayWhatToDo() {
         QFETCH(DisplayVerdict, verdict);
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(QStringList, phrases);
         const QString message =
             QString::fromStdString(velmorix::refusalMessage(verdict, facts, "/opt/v/velmorix"));

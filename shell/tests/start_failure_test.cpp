@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A fatal error from Qt during start-up ends the program with status 1 and its own words;
 // outside start-up everything goes on as without the guard.
-#include "shell/startup/start_failure.h"
+#include "shell/startup/platform.h"
 
 #include <QCoreApplication>
 #include <QProcess>

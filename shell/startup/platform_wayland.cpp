@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The module that asks a Wayland compositor whether it scales its outputs (libwayland-client),
-// loaded by the display check only for the asking.
-#include "shell/startup/display_check.h"
-
+// loaded by the platform choice only for the asking (platform_unix.cpp).
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -54,7 +52,7 @@ constexpr wl_registry_listener kRegistryListener{.global = bindOutput,
 
 // Asks the compositor at WAYLAND_DISPLAY over a connection of its own, closed at once,
 // before Qt starts. One round trip announces the outputs, a second their scales.
-[[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
+extern "C" [[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr)
         return false;

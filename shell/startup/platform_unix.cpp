@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// The session's displays where Qt draws on X11 or Wayland.
+#include "shell/startup/platform.h"
+
+#include "shell/startup/private_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmorix {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
+
+} // namespace
+
+LocalSession::LocalSession(int argc, const char* const* argv) {
+    display = variable("DISPLAY");
+    waylandDisplay = variable("WAYLAND_DISPLAY");
+    platform = variable("QT_QPA_PLATFORM");
+    if (const int value = platformArgument(argc, argv); value > 0) {
+        platform = argv[value];
+        platformOption = true;
+    }
+}
+
+// A connection of its own, closed at once: Qt's plugin aborts the program when its
+// connection fails. On a local server this costs well under a millisecond.
+bool LocalSession::xServerAnswers() const {
+    xcb_connection_t* connection = xcb_connect(display.value_or(std::string()).c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// Where Qt looks for its platform plugins: its library paths, which it can name before the
+// application object exists (less the program's own folder, which holds none).
+bool LocalSession::waylandPluginInstalled() const {
+    QStringList folders{qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")};
+    for (const QString& folder : QCoreApplication::libraryPaths())
+        folders << folder + QStringLiteral("/platforms");
+    for (const QString& folder : folders)
+        if (!folder.isEmpty() &&
+            !QDir(folder).entryList({QStringLiteral("*qwayland*")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+// The compositor's socket, where libwayland-client will look for it: WAYLAND_DISPLAY,
+// "wayland-0" when that is not set, relative names in XDG_RUNTIME_DIR. A compositor that
+// starts the program can hand it a connection in WAYLAND_SOCKET instead.
+bool LocalSession::compositorListens() const {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return true;
+    std::filesystem::path socket(waylandDisplay.value_or(std::string()));
+    if (socket.empty())
+        socket = "wayland-0";
+    if (socket.is_relative()) {
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return false;
+        socket =
+            std::filesystem::path(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()) / socket;
+    }
+    std::error_code error;
+    return std::filesystem::is_socket(socket, error);
+}
+
+// The compositor is asked from a module of the program's own (platform_wayland.cpp), loaded
+// for the question and unloaded after it: an X11 session never loads libwayland-client, and
+// one where the program then runs on XWayland keeps none of it. Without the module the
+// answer is "not scaled", as when the compositor does not answer: the choice falls back as
+// it does then, to X11 where an X server answers, else native Wayland. A connection handed
+// over in WAYLAND_SOCKET can be taken only once, and is left to Qt.
+bool LocalSession::outputScaled() const {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
+        return false;
+    QLibrary module;
+    const auto scaled = reinterpret_cast<bool (*)()>(
+        loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandOutputScaled"));
+    const bool answer = scaled != nullptr && scaled();
+    module.unload();
+    return answer;
+}
+
+} // namespace velmorix
