@@ -18,6 +18,12 @@
 namespace velmorix {
 namespace {
 
+std::optional<std::string> variable(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
+
 bool given(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
@@ -112,6 +118,20 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 } // namespace
+
+LocalSession::LocalSession(int argc, const char* const* argv) {
+#ifdef Q_OS_WIN
+    nativePlatform = true;
+#else
+    display = variable("DISPLAY");
+    waylandDisplay = variable("WAYLAND_DISPLAY");
+#endif
+    platform = variable("QT_QPA_PLATFORM");
+    if (const int value = platformArgument(argc, argv); value > 0) {
+        platform = argv[value];
+        platformOption = true;
+    }
+}
 
 // A refusal here, before Qt tries, keeps Qt's own complaints out of the message: the cases
 // "no display at all", "xcb without DISPLAY", "DISPLAY where no X server answers" and

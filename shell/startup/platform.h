@@ -31,15 +31,31 @@ public:
     virtual bool outputScaled() const = 0; // the compositor draws an output at scale 2 or more
 };
 
-// This process's session, the looks bound to its environment; one file for each kind of
-// system. Qt's -platform option in argv stands over QT_QPA_PLATFORM, as it does for Qt.
+// This process's session, the looks bound to its environment (platform_unix.cpp). Qt's
+// -platform option in argv stands over QT_QPA_PLATFORM, as it does for Qt.
 class LocalSession final : public Session {
 public:
     explicit LocalSession(int argc = 0, const char* const* argv = nullptr);
+#ifdef Q_OS_WIN
+    // Qt has a platform of its own here, and nothing looks for X11 or Wayland.
+    bool xServerAnswers() const override {
+        return false;
+    }
+    bool waylandPluginInstalled() const override {
+        return false;
+    }
+    bool compositorListens() const override {
+        return false;
+    }
+    bool outputScaled() const override {
+        return false;
+    }
+#else
     bool xServerAnswers() const override;
     bool waylandPluginInstalled() const override;
     bool compositorListens() const override;
     bool outputScaled() const override;
+#endif
 };
 
 enum class DisplayVerdict {

@@ -16,25 +16,6 @@
 #include <system_error>
 
 namespace velmorix {
-namespace {
-
-std::optional<std::string> variable(const char* name) {
-    if (!qEnvironmentVariableIsSet(name))
-        return std::nullopt;
-    return qEnvironmentVariable(name).toStdString();
-}
-
-} // namespace
-
-LocalSession::LocalSession(int argc, const char* const* argv) {
-    display = variable("DISPLAY");
-    waylandDisplay = variable("WAYLAND_DISPLAY");
-    platform = variable("QT_QPA_PLATFORM");
-    if (const int value = platformArgument(argc, argv); value > 0) {
-        platform = argv[value];
-        platformOption = true;
-    }
-}
 
 // A connection of its own, closed at once: Qt's plugin aborts the program when its
 // connection fails. On a local server this costs well under a millisecond.
