@@ -25,28 +25,27 @@ QProcessEnvironment prepareProcess();
 // Call once the application object exists.
 void installFontSubstitutes();
 
+// Where there is no D-Bus session bus (a virtual screen, a remote X session), tells
+// libdbus so up front. Otherwise Qt's accessibility bridge asks for one as the window
+// is built and libdbus forks the whole process to autolaunch a bus daemon: that costs
+// more start-up time than everything else the window does, and a bus started that way
+// has no screen reader on it. Call before the application object exists. Screen readers
+// reach Qt through UI Automation on Windows, where there is no bus to look for.
 #ifdef Q_OS_WIN
-// Qt speaks UTF-16 to Windows, and screen readers reach it through UI Automation: neither
-// the C library's locale nor a session bus plays a part.
-inline void useUtf8CharacterType() {}
 inline void skipSessionBusAutolaunch() {}
 #else
+void skipSessionBusAutolaunch();
+
 // Makes the C library's character type UTF-8 when the user's locale is not (LC_ALL=C, or
 // a locale that is not installed), as Qt assumes everywhere. Xlib converts window titles
 // for WM_NAME by the C library's locale: under plain C, Cyrillic titles would reach the
-// window manager as Latin-1 of their UTF-8 bytes. Touches nothing but LC_CTYPE.
+// window manager as Latin-1 of their UTF-8 bytes. Touches nothing but LC_CTYPE. (Qt
+// speaks UTF-16 to Windows.)
 //
 // setlocale is not safe while other threads run. The application object sets the locale
 // from the environment once more, so the result is written where it reads it: each
 // category in its own variable.
 void useUtf8CharacterType();
-
-// Where there is no D-Bus session bus (a virtual screen, a remote X session), tells
-// libdbus so up front. Otherwise Qt's accessibility bridge asks for one as the window
-// is built and libdbus forks the whole process to autolaunch a bus daemon: that costs
-// more start-up time than everything else the window does, and a bus started that way
-// has no screen reader on it. Call before the application object exists.
-void skipSessionBusAutolaunch();
 #endif
 
 } // namespace velmorix
