@@ -246,6 +246,9 @@ private slots:
         QTest::newRow("X11") << facts(":0", unset, unset) << 1 << 0;
         QTest::newRow("X11 in a Wayland session") << facts(":0", "wayland-0", unset) << 1 << 3;
         QTest::newRow("Wayland alone") << facts(unset, "wayland-0", unset) << 0 << 3;
+        // At scale 2 one look at the X server tells both that it answers and what it draws at.
+        QTest::newRow("scale 2, X11 drawn at it") << scaledX11Sharp(":0", "wayland-0") << 1 << 3;
+        QTest::newRow("Wayland alone at scale 2") << scaled(unset, "wayland-0") << 0 << 3;
         QTest::newRow("user's wayland first") << facts(":0", "wayland-0", "wayland;xcb") << 0 << 2;
         QTest::newRow("user's offscreen") << facts(":0", "wayland-0", "offscreen") << 0 << 0;
         QTest::newRow("no display") << facts(unset, unset, unset) << 0 << 0;
