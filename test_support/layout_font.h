@@ -10,7 +10,7 @@ namespace velmorix::testing {
 // Windows has MS Sans Serif itself (a bitmap face at these sizes), and Qt draws in it.
 inline constexpr char kLayoutFontInUse[] = "MS Sans Serif";
 #else
-// Substituted by the program (shell/startup/fonts_generic.cpp): metric-compatible with Arial.
+// Substituted by the program (shell/startup/process_unix.cpp): metric-compatible with Arial.
 inline constexpr char kLayoutFontInUse[] = "Liberation Sans";
 #endif
 

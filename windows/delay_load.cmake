@@ -2,7 +2,7 @@
 # Delay-loading for the system DLLs that Windows would look for in the program's own
 # folder first: all but the KnownDLLs, which it always takes from the system folder. A
 # delay-loaded DLL is loaded on its first call, through LoadLibrary, and so after main()
-# has limited the search to the system folder (shell/startup/library_search.h); a DLL of
+# has limited the search to the system folder (shell/startup/process.h); a DLL of
 # that name planted beside Velmorix.exe is never looked at. GNU ld has no /DELAYLOAD: each
 # DLL gets a delay-import library made by dlltool from the names MinGW's import library
 # has, under the import library's own name, in a folder the linker searches first.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Opening and closing the About box as the user does it, with real mouse and key events.
 #include "about_box/about_box.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 #include "test_support/click_on_screen.h"
 #include "test_support/modal_dialog_probe.h"
 

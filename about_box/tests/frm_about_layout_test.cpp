@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About box as built, against its layout table, with the font it really gets.
 #include "about_box/frm_about.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 #include "test_support/layout_font.h"
 
 #include <QFontInfo>

@@ -5,7 +5,7 @@
 // differ, the text was drawn over the ground that the second one shows.
 #include "about_box/frm_about.h"
 #include "main_window/form1.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 
 #include <QAbstractButton>
 #include <QApplication>

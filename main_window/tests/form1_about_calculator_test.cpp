@@ -2,7 +2,7 @@
 // The About and Calculator buttons of the main window, end to end: real clicks on Form1,
 // a stand-in calculator on a PATH of our own, and the message box when there is none.
 #include "main_window/form1.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 #include "test_support/click_on_screen.h"
 #include "test_support/message_box_watcher.h"
 #include "test_support/modal_dialog_probe.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Solve, Clear and EXIT as the user drives them: typed coefficients, clicks and keys.
 #include "main_window/form1.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 #include "test_support/message_box_watcher.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The main window as the user meets it: every control where the layout puts it, with its
 // caption and font, the focus order, and captions that fit at the current scale factor.
 #include "main_window/form1.h"
-#include "shell/startup/fonts.h"
+#include "shell/startup/process.h"
 #include "test_support/layout_font.h"
 
 #include <QAccessible>

@@ -20,8 +20,7 @@
 // the start. It leaves the photograph in WORK_DIR, and on a failure each failed field's
 // inside and the field as drawn here, four times enlarged.
 #include "main_window/form1.h"
-#include "shell/startup/fonts.h"
-#include "shell/startup/session_bus.h"
+#include "shell/startup/process.h"
 
 #include <QApplication>
 #include <QDir>

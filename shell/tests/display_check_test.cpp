@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Which platform the program starts on, or why it cannot start, from the session alone.
-#include "shell/startup/display_check.h"
+#include "shell/startup/platform.h"
 #include "shell/startup/xwayland_scale.h"
 
 #include "test_support/environment.h"
@@ -22,11 +22,32 @@
 #include <string>
 #include <vector>
 
-using velmorix::DisplayFacts;
 using velmorix::DisplayVerdict;
 using velmorix::WaylandOutputPixels;
 
-Q_DECLARE_METATYPE(DisplayFacts)
+namespace {
+
+// A session with the answers its looks give, and how often each kind was asked.
+class FakeSession final : public velmorix::Session {
+public:
+    bool xServer = true;
+    bool plugin = true;
+    bool socket = true;
+    bool scaled = false;
+    bool x11Sharp = false;        // X11 programs drawn at that scale, unstretched
+    mutable int xServerLooks = 0; // the X server, and what it draws X11 programs at
+    mutable int waylandLooks = 0; // plugin, compositor and its scale together
+
+    bool xServerAnswers() const override { return ++xServerLooks, xServer; }
+    bool waylandPluginInstalled() const override { return ++waylandLooks, plugin; }
+    bool compositorListens() const override { return ++waylandLooks, socket; }
+    bool outputScaled() const override { return ++waylandLooks, scaled; }
+    bool xwaylandDrawsAtOutputScale() const override { return ++xServerLooks, x11Sharp; }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeSession)
 Q_DECLARE_METATYPE(DisplayVerdict)
 Q_DECLARE_METATYPE(WaylandOutputPixels)
 
@@ -39,37 +60,37 @@ constexpr std::array<const char*, 6> kVariables{"DISPLAY",         "WAYLAND_DISP
 const std::optional<std::string> unset;
 
 // A session on X11 and Wayland systems, with the answers the looks would give.
-DisplayFacts facts(std::optional<std::string> display, std::optional<std::string> wayland,
-                   std::optional<std::string> platform, bool plugin = true, bool socket = true,
-                   bool xServer = true, bool scaled = false, bool x11Sharp = false) {
-    DisplayFacts facts;
-    facts.display = std::move(display);
-    facts.waylandDisplay = std::move(wayland);
-    facts.platform = std::move(platform);
-    facts.xServerAnswers = [xServer] { return xServer; };
-    facts.waylandPlugin = [plugin] { return plugin; };
-    facts.waylandCompositor = [socket] { return socket; };
-    facts.waylandOutputScaled = [scaled] { return scaled; };
-    facts.xwaylandDrawsAtOutputScale = [x11Sharp] { return x11Sharp; };
-    return facts;
+FakeSession facts(std::optional<std::string> display, std::optional<std::string> wayland,
+                  std::optional<std::string> platform, bool plugin = true, bool socket = true,
+                  bool xServer = true, bool scaled = false, bool x11Sharp = false) {
+    FakeSession session;
+    session.display = std::move(display);
+    session.waylandDisplay = std::move(wayland);
+    session.platform = std::move(platform);
+    session.plugin = plugin;
+    session.socket = socket;
+    session.xServer = xServer;
+    session.scaled = scaled;
+    session.x11Sharp = x11Sharp;
+    return session;
 }
 
 // The same session on a compositor that draws its output at scale 2.
-DisplayFacts scaled(std::optional<std::string> display, std::optional<std::string> wayland,
-                    bool plugin = true, bool socket = true, bool xServer = true) {
+FakeSession scaled(std::optional<std::string> display, std::optional<std::string> wayland,
+                   bool plugin = true, bool socket = true, bool xServer = true) {
     return facts(std::move(display), std::move(wayland), unset, plugin, socket, xServer, true);
 }
 
 // The same session where the desktop has X11 programs draw at that scale themselves, and
 // XWayland's screen has the output's own pixels.
-DisplayFacts scaledX11Sharp(std::optional<std::string> display, std::optional<std::string> wayland,
-                            bool plugin = true) {
+FakeSession scaledX11Sharp(std::optional<std::string> display, std::optional<std::string> wayland,
+                           bool plugin = true) {
     return facts(std::move(display), std::move(wayland), unset, plugin, true, true, true, true);
 }
 
 // Where Qt has a platform of its own.
-DisplayFacts native(std::optional<std::string> platform) {
-    DisplayFacts session = facts(unset, unset, std::move(platform), false, false, false);
+FakeSession native(std::optional<std::string> platform) {
+    FakeSession session = facts(unset, unset, std::move(platform), false, false, false);
     session.nativePlatform = true;
     return session;
 }
@@ -116,7 +137,7 @@ private slots:
     }
 
     void choosePlatform_data() {
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<DisplayVerdict>("verdict");
         QTest::addColumn<QString>("platform"); // the one the program sets; empty: none
         // What the program says should Qt fail to start all the same; refused: the verdict.
@@ -205,45 +226,41 @@ private slots:
     }
 
     void choosePlatform() {
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(DisplayVerdict, verdict);
         QFETCH(QString, platform);
         QFETCH(DisplayVerdict, ifQtFails);
         const velmorix::PlatformChoice choice = velmorix::choosePlatform(facts);
         QCOMPARE(choice.verdict, verdict);
         QCOMPARE(QString::fromStdString(choice.platform), platform);
-        QCOMPARE(choice.ifQtFails, ifQtFails);
+        QCOMPARE(velmorix::whyQtFailed(choice), ifQtFails);
     }
 
     // The X server, the plugin folders and the compositor are looked at only for a
     // platform about to be used, once: a start on X11 pays for one connection to the X
     // server, and in a Wayland session for one to the compositor as well.
     void looksOnlyWhereNeeded_data() {
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<int>("xServerLooks");
         QTest::addColumn<int>("waylandLooks"); // plugin, compositor and its scale together
         QTest::newRow("X11") << facts(":0", unset, unset) << 1 << 0;
         QTest::newRow("X11 in a Wayland session") << facts(":0", "wayland-0", unset) << 1 << 3;
         QTest::newRow("Wayland alone") << facts(unset, "wayland-0", unset) << 0 << 3;
+        // At scale 2 one look at the X server tells both that it answers and what it draws at.
+        QTest::newRow("scale 2, X11 drawn at it") << scaledX11Sharp(":0", "wayland-0") << 1 << 3;
+        QTest::newRow("Wayland alone at scale 2") << scaled(unset, "wayland-0") << 0 << 3;
         QTest::newRow("user's wayland first") << facts(":0", "wayland-0", "wayland;xcb") << 0 << 2;
         QTest::newRow("user's offscreen") << facts(":0", "wayland-0", "offscreen") << 0 << 0;
         QTest::newRow("no display") << facts(unset, unset, unset) << 0 << 0;
     }
 
     void looksOnlyWhereNeeded() {
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(int, xServerLooks);
         QFETCH(int, waylandLooks);
-        int x = 0;
-        int wayland = 0;
-        facts.xServerAnswers = [&x] { return ++x > 0; };
-        facts.waylandPlugin = [&wayland] { return ++wayland > 0; };
-        facts.waylandCompositor = [&wayland] { return ++wayland > 0; };
-        facts.waylandOutputScaled = [&wayland] { return ++wayland < 0; };
-        facts.xwaylandDrawsAtOutputScale = [&x] { return ++x < 0; };
         velmorix::choosePlatform(facts);
-        QCOMPARE(x, xServerLooks);
-        QCOMPARE(wayland, waylandLooks);
+        QCOMPARE(facts.xServerLooks, xServerLooks);
+        QCOMPARE(facts.waylandLooks, waylandLooks);
     }
     // Whether XWayland's X11 programs come out as sharp as native ones, from what the
     // desktops measured here show a client: the output's scale and mode, XWayland's screen
@@ -343,7 +360,7 @@ private slots:
         qunsetenv("QT_QPA_PLATFORM");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-        const auto listens = [] { return velmorix::readSessionFacts().waylandCompositor(); };
+        const auto listens = [] { return velmorix::LocalSession().compositorListens(); };
         qputenv("WAYLAND_DISPLAY", "wayland-test");
         QVERIFY(listens());
         qputenv("WAYLAND_DISPLAY", runtime.filePath("wayland-test").toLocal8Bit());
@@ -353,7 +370,7 @@ private slots:
         qputenv("WAYLAND_SOCKET", "3"); // a connection handed over by the compositor
         QVERIFY(listens());
         // libwayland-client takes such a connection once, and then forgets it: left to Qt.
-        QVERIFY(!velmorix::readSessionFacts().waylandOutputScaled());
+        QVERIFY(!velmorix::LocalSession().outputScaled());
         QCOMPARE(qgetenv("WAYLAND_SOCKET"), QByteArray("3"));
         qunsetenv("WAYLAND_SOCKET");
         qputenv("WAYLAND_DISPLAY", runtime.path().toLocal8Bit()); // a folder, not a socket
@@ -372,17 +389,17 @@ private slots:
         QVERIFY(plugin.open(QIODevice::WriteOnly));
         plugin.close();
         qputenv("QT_PLUGIN_PATH", plugins.path().toLocal8Bit());
-        QVERIFY(velmorix::readSessionFacts().waylandPlugin());
+        QVERIFY(velmorix::LocalSession().waylandPluginInstalled());
 
         qputenv("DISPLAY", ":7");
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        const DisplayFacts x11 = velmorix::readSessionFacts();
+        const velmorix::LocalSession x11;
         QCOMPARE(x11.display, std::optional<std::string>(":7"));
         QCOMPARE(x11.platform, std::optional<std::string>("offscreen"));
         QVERIFY(!x11.platformOption);
         // Qt's -platform option stands over QT_QPA_PLATFORM.
         const std::array<const char*, 3> argv{"velmorix", "-platform", "xcb"};
-        const DisplayFacts option = velmorix::readDisplayFacts(int(argv.size()), argv.data());
+        const velmorix::LocalSession option(int(argv.size()), argv.data());
         QCOMPARE(option.platform, std::optional<std::string>("xcb"));
         QVERIFY(option.platformOption);
         qunsetenv("QT_QPA_PLATFORM");
@@ -390,9 +407,9 @@ private slots:
 
     void messagesSayWhatToDo_data() {
         QTest::addColumn<DisplayVerdict>("verdict");
-        QTest::addColumn<DisplayFacts>("facts");
+        QTest::addColumn<FakeSession>("facts");
         QTest::addColumn<QStringList>("phrases");
-        const DisplayFacts session = facts(":97", "wayland-9", "xcb");
+        const FakeSession session = facts(":97", "wayland-9", "xcb");
         QTest::newRow("no display")
             << DisplayVerdict::NoDisplay << session
             << QStringList{"Нет экрана", "No display", "xvfb-run -a /opt/v/velmorix"};
@@ -418,7 +435,7 @@ private slots:
         QTest::newRow("no compositor at the default name")
             << DisplayVerdict::NoWaylandCompositor << facts(unset, unset, "wayland")
             << QStringList{"WAYLAND_DISPLAY=wayland-0: такого", "WAYLAND_DISPLAY=wayland-0: no"};
-        DisplayFacts option = facts(":0", unset, "nosuch");
+        FakeSession option = facts(":0", unset, "nosuch");
         option.platformOption = true;
         QTest::newRow("no platform given by -platform starts")
             << DisplayVerdict::NoPlatformStarts << option
@@ -432,7 +449,7 @@ private slots:
 
     void messagesSayWhatToDo() {
         QFETCH(DisplayVerdict, verdict);
-        QFETCH(DisplayFacts, facts);
+        QFETCH(FakeSession, facts);
         QFETCH(QStringList, phrases);
         const QString message =
             QString::fromStdString(velmorix::refusalMessage(verdict, facts, "/opt/v/velmorix"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // When the program tells libdbus that there is no session bus, and when it leaves it be.
-#include "shell/startup/session_bus.h"
+#include "shell/startup/process.h"
 
 #include "test_support/environment.h"
 

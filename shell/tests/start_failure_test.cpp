@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A fatal error from Qt during start-up ends the program with status 1 and its own words;
 // outside start-up everything goes on as without the guard.
-#include "shell/startup/start_failure.h"
+#include "shell/startup/platform.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -10,7 +10,6 @@
 
 #include <sys/resource.h>
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +20,9 @@ constexpr std::string_view kFatalAfterGuard = "--fatal-after-guard";
 
 // What the child does in place of the tests.
 int runChild(std::string_view mode) {
-    std::optional<velmorix::StartFailureGuard> guard(std::in_place, "the program's own words\n");
+    velmorix::StartFailureGuard guard("the program's own words\n");
     if (mode == kFatalAfterGuard)
-        guard.reset();
+        guard.release();
     qWarning("a warning goes through");
     qFatal("the platform gave up");
     return 0;

@@ -2,7 +2,7 @@
 // The character type chosen before the application object exists is still UTF-8 once Qt
 // has set the locale from the environment itself, and every other category is what the
 // user's environment names.
-#include "shell/startup/text_locale.h"
+#include "shell/startup/process.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -4,7 +4,38 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace velmorix {
+
+// What the platform files (fixed_window_win.cpp, fixed_window_x11.cpp) do for this file
+// alone.
+
+// Puts a top-level window where the platform puts a new window of its own accord. On
+// Windows that is the next place of the system's cascade, or the place the starting
+// program asked for (STARTUPINFO), with the frame of the DPI of the monitor it opens on;
+// Qt would centre the window instead. Elsewhere the window manager or compositor places
+// the window, and this does nothing. Call before the window is first shown.
+#if defined(Q_OS_WIN)
+void moveToDefaultPosition(QWidget& window);
+#else
+inline void moveToDefaultPosition(QWidget&) {}
+#endif
+
+// The window manager's side of holdFixed, over Qt's own X11 connection: asks for the
+// move-only title bar each time the window is shown, and calls `changed` whenever the
+// manager, or Qt, rewrites what the window asks for or the state the manager keeps it
+// in. Returns what asks again where that was overwritten and undoes what the manager did;
+// nothing where there is no manager to talk to (Wayland, off screen, Windows), and there
+// Qt's own events are all the hold goes by.
+#if QT_CONFIG(xcb)
+std::function<void()> holdAgainstWindowManager(QWidget& window, std::function<void()> changed);
+#else
+inline std::function<void()> holdAgainstWindowManager(QWidget&, std::function<void()>) {
+    return {};
+}
+#endif
+
 namespace {
 
 constexpr Qt::WindowStates kUnwantedStates =

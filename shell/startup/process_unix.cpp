@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "shell/startup/text_locale.h"
+// The process on X11 and Wayland systems.
+#include "shell/startup/process.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QFont>
+#include <QString>
+#include <QtGlobal>
 
 #include <langinfo.h>
 
@@ -48,6 +55,15 @@ void writeToEnvironment(const std::string& locale) {
 
 } // namespace
 
+QProcessEnvironment prepareProcess() {
+    QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+    useUtf8CharacterType();
+    skipSessionBusAutolaunch();
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return user;
+}
+
 void useUtf8CharacterType() {
     // What the application object will set: the locale the environment names, or C for
     // every category when one of them names a locale that is not installed.
@@ -55,6 +71,23 @@ void useUtf8CharacterType() {
     if (utf8CharacterType() || !switchCharacterTypeToUtf8())
         return;
     writeToEnvironment(std::setlocale(LC_ALL, nullptr));
+}
+
+void skipSessionBusAutolaunch() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    // A systemd user session keeps its bus here and libdbus finds it without the variable.
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus")))
+        return;
+    // "disabled:" is GLib's word for "there is no session bus"; libdbus refuses it at once.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+}
+
+void installFontSubstitutes() {
+    // Liberation Sans (Debian's fonts-liberation2), metric-compatible with Arial. The
+    // layout tests measure every caption in it and find that each fits its control.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 } // namespace velmorix

@@ -1,14 +1,28 @@
 // SPDX-License-Identifier: MIT
-#include "shell/startup/display_check.h"
+#include "shell/startup/platform.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace velmorix {
 namespace {
+
+std::optional<std::string> variable(const char* name) {
+    if (!qEnvironmentVariableIsSet(name))
+        return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
 
 bool given(const std::optional<std::string>& value) {
     return value && !value->empty();
@@ -38,23 +52,23 @@ bool isWayland(const std::string& name) {
 
 // Whether a platform can start, as far as the program can tell before Qt tries it. Of
 // other platforms Qt alone knows; should one fail, Qt falls back.
-DisplayVerdict verdictFor(const std::string& name, const DisplayFacts& facts) {
+DisplayVerdict verdictFor(const std::string& name, const Session& session) {
     if (name == "xcb") {
-        if (!given(facts.display))
+        if (!given(session.display))
             return DisplayVerdict::NoX11Display;
-        return facts.xServerAnswers() ? DisplayVerdict::Run : DisplayVerdict::X11Unreachable;
+        return session.xServerAnswers() ? DisplayVerdict::Run : DisplayVerdict::X11Unreachable;
     }
     if (isWayland(name)) {
-        if (!facts.waylandPlugin())
+        if (!session.waylandPluginInstalled())
             return DisplayVerdict::NoWaylandPlugin;
-        return facts.waylandCompositor() ? DisplayVerdict::Run
-                                         : DisplayVerdict::NoWaylandCompositor;
+        return session.compositorListens() ? DisplayVerdict::Run
+                                           : DisplayVerdict::NoWaylandCompositor;
     }
     return DisplayVerdict::Run;
 }
 
 PlatformChoice refused(DisplayVerdict verdict) {
-    return {verdict, {}, verdict};
+    return {verdict, {}};
 }
 
 std::string shown(const std::optional<std::string>& value) {
@@ -62,28 +76,75 @@ std::string shown(const std::optional<std::string>& value) {
 }
 
 // Where the user named the platforms.
-std::string platformSetting(const DisplayFacts& facts) {
-    return facts.platformOption ? "-platform" : "QT_QPA_PLATFORM";
+std::string platformSetting(const Session& session) {
+    return session.platformOption ? "-platform" : "QT_QPA_PLATFORM";
 }
 
 // "QT_QPA_PLATFORM=wayland", "-platform wayland"
-std::string askedPlatform(const DisplayFacts& facts) {
-    return platformSetting(facts) + (facts.platformOption ? " " : "=") + shown(facts.platform);
+std::string askedPlatform(const Session& session) {
+    return platformSetting(session) + (session.platformOption ? " " : "=") +
+           shown(session.platform);
+}
+
+[[noreturn]] void endWith(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::fflush(stderr);
+    // Nothing half-built may be torn down: the application object may be in the middle of
+    // its constructor.
+    std::_Exit(1);
+}
+
+// Qt calls its message handler as a bare function, from any thread: the guard's state has
+// to be where that function can reach it, for as long as the guard is held.
+std::atomic<const std::string*> guardMessage{nullptr};
+std::atomic<QtMessageHandler> forwardTo{nullptr};
+
+// The application object is being built, and no platform has started: Qt's fatal error
+// can only say that none of them could.
+bool noPlatformStarted() {
+    return QCoreApplication::instance() != nullptr && QGuiApplication::platformName().isEmpty();
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::string* message = guardMessage.load();
+    if (type == QtFatalMsg && message != nullptr) {
+        if (!noPlatformStarted())
+            std::fprintf(stderr, "%s\n",
+                         qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+        endWith(*message);
+    }
+    if (const QtMessageHandler next = forwardTo.load())
+        next(type, context, text);
 }
 
 } // namespace
+
+LocalSession::LocalSession(int argc, const char* const* argv) {
+#ifdef Q_OS_WIN
+    nativePlatform = true;
+#else
+    display = variable("DISPLAY");
+    waylandDisplay = variable("WAYLAND_DISPLAY");
+#endif
+    platform = variable("QT_QPA_PLATFORM");
+    if (const int value = platformArgument(argc, argv); value > 0) {
+        platform = argv[value];
+        platformOption = true;
+    }
+}
 
 // A refusal here, before Qt tries, keeps Qt's own complaints out of the message: the cases
 // "no display at all", "xcb without DISPLAY", "DISPLAY where no X server answers" and
 // "WAYLAND_DISPLAY where no compositor listens" need it. Whatever gets past these looks
 // and fails in Qt all the same ends through StartFailureGuard.
-PlatformChoice choosePlatform(const DisplayFacts& facts) {
+PlatformChoice choosePlatform(const Session& session) {
     const std::vector<std::string> asked =
-        given(facts.platform) ? platformNames(*facts.platform) : std::vector<std::string>{};
+        given(session.platform) ? platformNames(*session.platform) : std::vector<std::string>{};
     if (!asked.empty()) {
-        // Qt takes the first platform of the list that starts.
+        // Qt takes the first platform of the list that starts, and tries them in turn
+        // itself; the program only refuses a list of which none can.
         for (const std::string& name : asked) {
-            const DisplayVerdict verdict = verdictFor(name, facts);
+            const DisplayVerdict verdict = verdictFor(name, session);
             if (verdict == DisplayVerdict::Run)
                 return {};
             if (asked.size() == 1)
@@ -91,33 +152,35 @@ PlatformChoice choosePlatform(const DisplayFacts& facts) {
         }
         return refused(DisplayVerdict::NoPlatformStarts);
     }
-    if (facts.nativePlatform)
+    if (session.nativePlatform)
         return {};
     const DisplayVerdict wayland =
-        given(facts.waylandDisplay) ? verdictFor("wayland", facts) : DisplayVerdict::NoDisplay;
-    if (wayland == DisplayVerdict::Run && facts.waylandOutputScaled()) {
+        given(session.waylandDisplay) ? verdictFor("wayland", session) : DisplayVerdict::NoDisplay;
+    if (wayland == DisplayVerdict::Run && session.outputScaled()) {
         // As sharp on X11, which keeps more of the windows' promises.
-        if (given(facts.display) && facts.xwaylandDrawsAtOutputScale())
-            return {DisplayVerdict::Run, "xcb", DisplayVerdict::X11Unreachable};
+        if (given(session.display) && session.xwaylandDrawsAtOutputScale())
+            return {DisplayVerdict::Run, "xcb"};
         // Should Wayland fail after all, Qt tries XWayland.
-        if (given(facts.display))
-            return {DisplayVerdict::Run, "wayland;xcb", DisplayVerdict::NoPlatformStarts};
-        return {DisplayVerdict::Run, "wayland", DisplayVerdict::NoWaylandCompositor};
+        return {DisplayVerdict::Run, given(session.display) ? "wayland;xcb" : "wayland"};
     }
-    if (given(facts.display) && facts.xServerAnswers())
-        return {DisplayVerdict::Run, "xcb", DisplayVerdict::X11Unreachable};
+    if (given(session.display) && session.xServerAnswers())
+        return {DisplayVerdict::Run, "xcb"};
     if (wayland == DisplayVerdict::Run) // Wayland alone, or its X server does not answer
-        return {DisplayVerdict::Run, "wayland", DisplayVerdict::NoWaylandCompositor};
-    return refused(given(facts.display) ? DisplayVerdict::X11Unreachable : wayland);
+        return {DisplayVerdict::Run, "wayland"};
+    return refused(given(session.display) ? DisplayVerdict::X11Unreachable : wayland);
 }
 
-DisplayFacts readDisplayFacts(int argc, const char* const* argv) {
-    DisplayFacts facts = readSessionFacts();
-    if (const int value = platformArgument(argc, argv); value > 0) {
-        facts.platform = argv[value];
-        facts.platformOption = true;
-    }
-    return facts;
+// Where the program asked for one platform alone, its own look found that platform ready:
+// should Qt fail on it after all, the look was fooled (an X server gone since, a
+// compositor's socket left behind by one that has ended), and its message says so.
+DisplayVerdict whyQtFailed(const PlatformChoice& choice) {
+    if (choice.verdict != DisplayVerdict::Run)
+        return choice.verdict;
+    if (choice.platform == "xcb")
+        return DisplayVerdict::X11Unreachable;
+    if (choice.platform == "wayland")
+        return DisplayVerdict::NoWaylandCompositor;
+    return DisplayVerdict::NoPlatformStarts;
 }
 
 int platformArgument(int argc, const char* const* argv) {
@@ -133,7 +196,7 @@ int platformArgument(int argc, const char* const* argv) {
     return value;
 }
 
-std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
+std::string refusalMessage(DisplayVerdict verdict, const Session& session,
                            const char* programPath) {
     const std::string path = programPath != nullptr ? programPath : "velmorix";
     const std::string underXvfb = "  xvfb-run -a " + path + "\n";
@@ -148,24 +211,24 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                "Start the program in a desktop session, or on a virtual screen:\n" +
                underXvfb;
     case DisplayVerdict::NoX11Display:
-        return askedPlatform(facts) +
+        return askedPlatform(session) +
                " требует экрана X11, но DISPLAY не задан.\n"
                "Запустите программу в сеансе X11 или на виртуальном экране:\n" +
-               underXvfb + askedPlatform(facts) +
+               underXvfb + askedPlatform(session) +
                " asks for an X11 display, but DISPLAY is not set.\n"
                "Start the program in an X11 session, or on a virtual screen:\n" +
                underXvfb;
     case DisplayVerdict::X11Unreachable:
-        return "DISPLAY=" + shown(facts.display) +
+        return "DISPLAY=" + shown(session.display) +
                ": X-сервер не отвечает (его там нет, или он не принимает программу).\n"
                "Запустите её в графическом сеансе или на виртуальном экране:\n" +
-               underXvfb + "DISPLAY=" + shown(facts.display) +
+               underXvfb + "DISPLAY=" + shown(session.display) +
                ": no X server answers there (none runs, or it turns the program away).\n"
                "Start the program in a desktop session, or on a virtual screen:\n" +
                underXvfb;
     case DisplayVerdict::NoWaylandPlugin: {
         const std::string asked =
-            given(facts.platform) ? askedPlatform(facts) + ": " : std::string();
+            given(session.platform) ? askedPlatform(session) + ": " : std::string();
         return (asked.empty() ? "Задан только WAYLAND_DISPLAY, а модуля" : asked + "модуля") +
                " Wayland для Qt нет (пакет qt6-wayland).\n"
                "Установите его или запустите программу с DISPLAY (XWayland).\n" +
@@ -177,7 +240,7 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
         // libwayland-client's own default when WAYLAND_DISPLAY is not set
         const std::string socket =
             "WAYLAND_DISPLAY=" +
-            (given(facts.waylandDisplay) ? *facts.waylandDisplay : "wayland-0");
+            (given(session.waylandDisplay) ? *session.waylandDisplay : "wayland-0");
         return socket +
                ": такого сокета композитора Wayland нет (он ищется в XDG_RUNTIME_DIR).\n"
                "Запустите программу в графическом сеансе или на виртуальном экране:\n" +
@@ -188,20 +251,50 @@ std::string refusalMessage(DisplayVerdict verdict, const DisplayFacts& facts,
                underXvfb;
     }
     case DisplayVerdict::NoPlatformStarts:
-        if (!given(facts.platform))
+        if (!given(session.platform))
             return "Qt не может открыть здесь окно (сообщение Qt выше говорит почему).\n"
                    "Qt cannot open a window here (Qt's message above says why).\n";
-        return askedPlatform(facts) +
+        return askedPlatform(session) +
                ": Qt не может запустить здесь ни одну из этих платформ.\n"
                "Уберите " +
-               platformSetting(facts) +
+               platformSetting(session) +
                " или назовите платформу, которая здесь есть (xcb, wayland).\n" +
-               askedPlatform(facts) +
+               askedPlatform(session) +
                ": Qt can start none of these platforms here.\n"
                "Leave out " +
-               platformSetting(facts) + ", or name a platform this system has (xcb, wayland).\n";
+               platformSetting(session) + ", or name a platform this system has (xcb, wayland).\n";
     }
     return {};
+}
+
+StartFailureGuard::StartFailureGuard(std::string message) : message_(std::move(message)) {
+    guardMessage.store(&message_);
+    // Qt hands back its own handler when no other was installed.
+    previous_ = qInstallMessageHandler(handleMessage);
+    forwardTo.store(previous_);
+}
+
+StartFailureGuard::~StartFailureGuard() {
+    release();
+}
+
+void StartFailureGuard::release() {
+    if (!held_)
+        return;
+    held_ = false;
+    qInstallMessageHandler(previous_);
+    guardMessage.store(nullptr);
+}
+
+StartFailureGuard startOnThisDisplay(int argc, char* argv[]) {
+    const LocalSession session(argc, argv);
+    const PlatformChoice choice = choosePlatform(session);
+    const char* const program = argc > 0 ? argv[0] : nullptr;
+    if (choice.verdict != DisplayVerdict::Run)
+        endWith(refusalMessage(choice.verdict, session, program));
+    if (!choice.platform.empty())
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
+    return StartFailureGuard(refusalMessage(whyQtFailed(choice), session, program));
 }
 
 } // namespace velmorix

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The module that asks a Wayland compositor whether it scales its outputs (libwayland-client),
-// loaded by the display check only for the asking.
-#include "shell/startup/display_check.h"
+// loaded by the platform choice only for the asking (platform_unix.cpp).
 #include "shell/startup/xwayland_scale.h"
 
 #include <wayland-client.h>
@@ -88,12 +87,13 @@ bool askOutputs(WaylandOutputs& found) {
 
 } // namespace
 
-[[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
+extern "C" [[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
     WaylandOutputs found;
     return askOutputs(found) && found.largestScale > 1;
 }
 
-[[gnu::visibility("default")]] bool velmorixWaylandScaledOutput(WaylandOutputPixels* output) {
+extern "C" [[gnu::visibility("default")]] bool
+velmorixWaylandScaledOutput(WaylandOutputPixels* output) {
     WaylandOutputs found;
     if (!askOutputs(found))
         return false;
