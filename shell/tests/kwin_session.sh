@@ -5,7 +5,8 @@
 # session bus of its own, and waits until its scripting answers. It sets kwin_pid,
 # kwin_wayland (the WAYLAND_DISPLAY name) and kwin_bus (the session bus address), adds
 # the processes to the caller's "pids" (stopped in reverse order at its end), and gives
-# kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(). Returns 77
+# kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(), with
+# allWindows() and activate(window) for KWin 5 and 6 alike. Returns 77
 # when KWin is not installed or does not start. Everything lives under WORK.
 start_kwin() { # work scale
   local work=$1 scale=$2 binary
@@ -17,13 +18,6 @@ start_kwin() { # work scale
   # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
   # refuse to run as root; a plain copy has none.
   cp "$binary" "$work/kwin_wayland"
-  local version
-  version=$("$work/kwin_wayland" --version 2>/dev/null | sed -nE 's/^kwin ([0-9]+)\..*/\1/p')
-  if [ "${version:-0}" -ge 6 ]; then
-    # KWin 6 renamed the scripting interface the tests use (clientList, activeClient).
-    echo "KWin $version: the test scripts are written for KWin 5"
-    return 77
-  fi
   local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   kwin_bus="unix:path=$work/session-bus"
@@ -66,9 +60,14 @@ kwin_script() { # code
   kwin_scripts=$(($(cat "$kwin_work/scripts") + 1))
   echo "$kwin_scripts" >"$kwin_work/scripts"
   local name=velmorix-$kwin_scripts file=$kwin_work/script-$kwin_scripts.js
-  # out(text) prints a line of the script's answer.
-  printf 'const out = text => print("velmorix-%s " + text);\n%s\nprint("velmorix-done %s");\n' \
-    "$kwin_scripts" "$1" "$kwin_scripts" >"$file"
+  # out(text) prints a line of the script's answer; allWindows() and activate(window) are
+  # KWin 6's windowList() and activeWindow, or KWin 5's clientList() and activeClient.
+  {
+    printf 'const out = text => print("velmorix-%s " + text);\n' "$kwin_scripts"
+    printf '%s\n' 'const allWindows = () => workspace.windowList ? workspace.windowList() : workspace.clientList();' \
+      'const activate = w => { if ("activeWindow" in workspace) workspace.activeWindow = w; else workspace.activeClient = w; };'
+    printf '%s\nprint("velmorix-done %s");\n' "$1" "$kwin_scripts"
+  } >"$file"
   kwin_call /Scripting org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null
   kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
   for _ in $(seq 1200); do
