@@ -8,6 +8,21 @@
 # kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(), with
 # allWindows() and activate(window) for KWin 5 and 6 alike. Returns 77
 # when KWin is not installed or does not start. Everything lives under WORK.
+# KWin 6 takes an output's scale from its output configuration, not from --scale (which
+# only sizes the virtual output): kwin_output_config CONFIG_HOME SCALE writes one for the
+# virtual output of 1280 × 800 logical pixels at SCALE. KWin 5 reads no such file.
+kwin_output_config() { # config-home scale
+  mkdir -p "$1"
+  cat >"$1/kwinoutputconfig.json" <<CONFIG
+[
+  {"name": "outputs", "data": [{"connectorName": "Virtual-0", "scale": $2,
+    "mode": {"width": $((1280 * $2)), "height": $((800 * $2)), "refreshRate": 60000}}]},
+  {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true,
+    "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+CONFIG
+}
+
 start_kwin() { # work scale
   local work=$1 scale=$2 binary
   binary=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed (kwin-wayland)"; return 77; }
@@ -15,6 +30,7 @@ start_kwin() { # work scale
   # and a build tree can lie deeper than that. The caller removes it (session_runtime).
   session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
   mkdir -p "$work/home" "$work/config"
+  kwin_output_config "$work/config" "$scale"
   # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
   # refuse to run as root; a plain copy has none.
   cp "$binary" "$work/kwin_wayland"

@@ -85,6 +85,7 @@ wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
   fail "at scale $scale the main window is not a native Wayland window"
 [ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
 [ "$(field "$main_title" maximizable)" = false ] || fail "KWin lets the main window be maximized"
+grep -q "^wl_output@[0-9]*\.scale($scale)$" <<<"$(messages)" || fail "KWin's output is not at scale $scale"
 main=$(toplevel "$main_title")
 for size in min max; do
   grep -q "^-> xdg_toplevel@$main\.set_${size}_size(402, 244)$" <<<"$(messages)" ||
