@@ -34,17 +34,17 @@ start_kwin() { # work scale
   # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
   # refuse to run as root; a plain copy has none.
   cp "$binary" "$work/kwin_wayland"
-  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
+  local session_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   kwin_bus="unix:path=$work/session-bus"
-  "${session[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
+  "${session_env[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do
     [ -S "$work/session-bus" ] && break
     sleep 0.05
   done
   kwin_wayland=velmorix-kwin
-  "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
+  "${session_env[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
     "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
     --scale "$scale" --no-lockscreen >"$work/kwin.log" 2>&1 &
   kwin_pid=$!
