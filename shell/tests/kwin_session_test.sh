@@ -91,14 +91,21 @@ EOF
 chmod +x "$work/ready.sh"
 
 # A session bus of its own, whose address KWin's first child writes down. A script's
-# print() goes to KWin's log under kwin_scripting.
+# print() goes to KWin's log under kwin_scripting. Stopping dbus-run-session would leave
+# KWin and the bus running: KWin writes down its own process (the shell's, which it
+# replaces), which is stopped instead.
+# shellcheck disable=SC2016 # the inner shell's $$, $1 and $@
 XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   QT_LOGGING_RULES='kwin_scripting.debug=true' \
-  dbus-run-session -- "$work/kwin_wayland" --virtual --xwayland --socket velmorix-kwin \
+  dbus-run-session -- sh -c 'echo $$ >"$1.tmp" && mv "$1.tmp" "$1" && shift && exec "$@"' sh \
+  "$work/kwin.pid" "$work/kwin_wayland" --virtual --xwayland --socket velmorix-kwin \
   --width 1280 --height 800 --scale "$scale" --no-lockscreen "$work/ready.sh" \
   >"$work/kwin.log" 2>&1 &
 session=$!
-pids+=("$session")
+kwin_started() { [ -s "$work/kwin.pid" ] || ! kill -0 "$session" 2>/dev/null; }
+wait_for "$limit" kwin_started
+# Once KWin has ended, dbus-run-session stops its bus and ends (the cleanup waits for it).
+if [ -s "$work/kwin.pid" ]; then pids+=("$(cat "$work/kwin.pid")"); else pids+=("$session"); fi
 session_up() { [ -s "$work/session" ] || ! kill -0 "$session" 2>/dev/null; }
 wait_for "$limit" session_up
 if [ ! -s "$work/session" ]; then
