@@ -98,6 +98,29 @@ MONITORS
   shell_x_display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$work/shell.log" | head -n 1)
   # The key to it, which the shell gives the programs it starts as XAUTHORITY.
   shell_xauthority=$(compgen -G "$session_runtime/.mutter-Xwaylandauth.*" | head -n 1 || true)
+  # A GNOME session serves X11 programs the desktop's settings through XSETTINGS
+  # (gsd-xsettings, started once XWayland is up); GNOME Shell 44 on draws the title bars of
+  # X11 windows with GTK, which takes the button layout from there.
+  local xsettings=/usr/libexec/gsd-xsettings
+  if [ -n "$shell_x_display" ] && [ -x "$xsettings" ]; then
+    "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" XDG_CURRENT_DESKTOP=GNOME \
+      DISPLAY="$shell_x_display" XAUTHORITY="$shell_xauthority" "$xsettings" >"$work/xsettings.log" 2>&1 &
+    pids+=($!)
+    local serving=false
+    for _ in $(seq 600); do
+      serving=$(DBUS_SESSION_BUS_ADDRESS=$shell_bus gdbus call --session --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner \
+        org.gnome.SettingsDaemon.XSettings 2>/dev/null | grep -o true || true)
+      [ "$serving" = true ] && break
+      kill -0 "${pids[-1]}" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ "$serving" != true ]; then
+      echo "gsd-xsettings did not start:"
+      tail -n 20 "$work/xsettings.log"
+      return 77
+    fi
+  fi
 }
 
 desktop() { # method args...

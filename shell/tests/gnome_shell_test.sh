@@ -112,6 +112,7 @@ echo "ok: a native window, titled, 402 x 244 (frame $frame_width x $frame_height
 else
   # An X11 window in the shell's own frame: its client area is the X window.
   client_x=$(window "$main_title" client.x) client_y=$(window "$main_title" client.y)
+  frame_x=$(window "$main_title" frame.x) frame_y=$(window "$main_title" frame.y)
   client_size=$(window "$main_title" client.width)x$(window "$main_title" client.height)
   [ "$client_size" = 402x244 ] || fail "the main window is $client_size, not 402x244"
   echo "ok: an XWayland window, titled, 402 x 244"
@@ -125,21 +126,34 @@ fi
 
 # The shell focuses a new window once it is mapped: from then on it takes clicks.
 wait_until "the shell did not focus the main window" focused "$main_title"
+# The screen at rest: two screenshots in a row the same.
+desktop Screenshot "$work/main-0.png" >/dev/null || fail "the shell took no screenshot"
+shots=0
+at_rest() {
+  desktop Screenshot "$work/main-$((shots + 1)).png" >/dev/null || return 1
+  shots=$((shots + 1))
+  cmp -s "$work/main-$((shots - 1)).png" "$work/main-$shots.png"
+}
+wait_until "the screen did not come to rest" at_rest
+shot=$work/main-$shots.png
+grey_levels() { convert "$1" -format "%[fx:round(255*$2)]" info:; }
+if [ "$platform" = XWayland ]; then
+  # As a person sees it: the ends of the shell's title bar, where its buttons go, plain.
+  # The title stands in the middle; a button's glyph is a dark mark on the bar.
+  bar_height=$((client_y - frame_y - 8)) frame_width=$(window "$main_title" frame.width)
+  for end in left right; do
+    [ "$end" = left ] && x=$((frame_x + 4)) || x=$((frame_x + frame_width - 52))
+    convert "$shot" -crop "48x$bar_height+$x+$((frame_y + 4))" +repage -alpha off \
+      -colorspace Gray "$work/title-bar-$end.png"
+    spread=$(($(grey_levels "$work/title-bar-$end.png" maxima) - $(grey_levels "$work/title-bar-$end.png" minima)))
+    ((spread < 64)) || fail "the shell's title bar shows a button at its $end end ($shot)"
+  done
+  echo "ok: on the screen, the title bar's ends are plain ($shot)"
+fi
 if [ "$scale" = 2 ]; then
-  # The screen at rest: two screenshots in a row the same. Then the client area, in the
-  # screenshot's pixels (the output's), against its text's contrast.
-  desktop Screenshot "$work/main-0.png" >/dev/null || fail "the shell took no screenshot"
-  shots=0
-  at_rest() {
-    desktop Screenshot "$work/main-$((shots + 1)).png" >/dev/null || return 1
-    shots=$((shots + 1))
-    cmp -s "$work/main-$((shots - 1)).png" "$work/main-$shots.png"
-  }
-  wait_until "the screen did not come to rest" at_rest
-  shot=$work/main-$shots.png
+  # The client area, in the screenshot's pixels (the output's), against its text's contrast.
   convert "$shot" -crop "$((scale * 402))x$((scale * 244))+$client_x+$client_y" \
     +repage -alpha off -colorspace Gray "$work/window.png"
-  grey_levels() { convert "$1" -format "%[fx:round(255*$2)]" info:; }
   convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
     "$work/across.png"
   convert "$work/window.png" \( +clone -roll +0+1 \) -compose difference -composite -shave 0x1 \
