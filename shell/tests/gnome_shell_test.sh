@@ -81,9 +81,16 @@ if found:
 }
 shown() { [ -n "$(window "$1" title)" ]; }
 focused() { [ "$(window "$1" focused)" = true ]; }
+# The windows' rectangles are in the stage's units: the monitor's pixels, or logical pixels
+# where mutter lays out monitors by their scale (GNOME's scale-monitor-framebuffer, Debian
+# 13's default). unit: stage units a logical pixel; pixels: screen pixels a stage unit.
+stage_width=$(desktop Stage | python3 -c 'import ast, json, sys; print(json.loads(ast.literal_eval(sys.stdin.read())[0])["width"])')
+pixels=$((2048 / stage_width)) # the virtual monitor is 2048 pixels wide
+unit=$((scale / pixels))
+echo "stage: $stage_width units wide, $unit a logical pixel"
 # A click at a point of the main window's client area (logical pixels of the layout).
 click() { # x y
-  desktop Click "$((client_x + scale * $1))" "$((client_y + scale * $2))" >/dev/null
+  desktop Click "$((client_x + unit * $1))" "$((client_y + unit * $2))" >/dev/null
 }
 screenshot() { desktop Screenshot "$work/$1.png" >/dev/null || true; }
 
@@ -115,9 +122,9 @@ done
 # bottom, the title bar on top.
 frame_x=$(window "$main_title" frame.x) frame_y=$(window "$main_title" frame.y)
 frame_width=$(window "$main_title" frame.width) frame_height=$(window "$main_title" frame.height)
-side=$(((frame_width - scale * 402) / 2))
-top=$((frame_height - scale * 244 - side))
-if [ $side -lt 0 ] || [ $((frame_width - 2 * side)) -ne $((scale * 402)) ] || [ $top -lt $side ]; then
+side=$(((frame_width - unit * 402) / 2))
+top=$((frame_height - unit * 244 - side))
+if [ $side -lt 0 ] || [ $((frame_width - 2 * side)) -ne $((unit * 402)) ] || [ $top -lt $side ]; then
   fail "a frame of $frame_width x $frame_height does not hold 402 x 244 at scale $scale"
 fi
 client_x=$((frame_x + side)) client_y=$((frame_y + top))
@@ -127,12 +134,16 @@ else
   client_x=$(window "$main_title" client.x) client_y=$(window "$main_title" client.y)
   frame_x=$(window "$main_title" frame.x) frame_y=$(window "$main_title" frame.y)
   client_size=$(window "$main_title" client.width)x$(window "$main_title" client.height)
-  [ "$client_size" = "$((scale * 402))x$((scale * 244))" ] ||
+  [ "$client_size" = "$((unit * 402))x$((unit * 244))" ] ||
     fail "the main window is $client_size, not 402x244 at scale $scale"
-  # The client area in the X server's pixels, which are the monitor's here.
-  x_size=$(DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority xwininfo -name "$main_title" |
+  # The client area in the X server's pixels, which are the monitor's here: the program's
+  # own X window (mutter 44 on frames it in a window of the same name).
+  x_window=$(DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority \
+    xdotool search --all --pid "$app" --name "^$main_title\$" | head -n 1)
+  x_size=$(DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority xwininfo -id "$x_window" |
     awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-  [ "$x_size" = "$client_size" ] || fail "the X server has the main window at $x_size, not $client_size"
+  [ "$x_size" = "$((scale * 402))x$((scale * 244))" ] ||
+    fail "the main window is $x_size pixels, not 402 x 244 at scale $scale"
   echo "ok: an XWayland window, titled, 402 x 244 at scale $scale"
   # The output's mode and scale were asked from the program's own Wayland module, which is
   # gone again. (libwayland-client itself may stay: under GNOME, Qt's GTK platform theme
@@ -169,10 +180,12 @@ if [ "$platform" = XWayland ]; then
   # As a person sees it: the ends of the shell's title bar, where its buttons go, plain.
   # The title stands in the middle; a button's glyph is a dark mark on the bar.
   # Inside the bar's rounded corners, in the screen's pixels (the scale's).
-  bar_height=$((client_y - frame_y - 8 * scale)) frame_width=$(window "$main_title" frame.width)
+  frame_width=$(window "$main_title" frame.width)
+  bar_height=$((pixels * (client_y - frame_y) - 8 * scale))
   for end in left right; do
-    [ "$end" = left ] && x=$((frame_x + 4 * scale)) || x=$((frame_x + frame_width - 52 * scale))
-    convert "$shot" -crop "$((48 * scale))x$bar_height+$x+$((frame_y + 4 * scale))" +repage -alpha off \
+    [ "$end" = left ] && x=$((pixels * frame_x + 8 * scale)) ||
+      x=$((pixels * (frame_x + frame_width) - 52 * scale))
+    convert "$shot" -crop "$((44 * scale))x$bar_height+$x+$((pixels * frame_y + 4 * scale))" +repage -alpha off \
       -colorspace Gray "$work/title-bar-$end.png"
     spread=$(($(grey_levels "$work/title-bar-$end.png" maxima) - $(grey_levels "$work/title-bar-$end.png" minima)))
     ((spread < 64)) || fail "the shell's title bar shows a button at its $end end ($shot)"
@@ -181,7 +194,7 @@ if [ "$platform" = XWayland ]; then
 fi
 if [ "$scale" = 2 ]; then
   # The client area, in the screenshot's pixels (the output's), against its text's contrast.
-  convert "$shot" -crop "$((scale * 402))x$((scale * 244))+$client_x+$client_y" \
+  convert "$shot" -crop "$((scale * 402))x$((scale * 244))+$((pixels * client_x))+$((pixels * client_y))" \
     +repage -alpha off -colorspace Gray "$work/window.png"
   convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
     "$work/across.png"

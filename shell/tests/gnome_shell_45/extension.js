@@ -4,6 +4,7 @@
 // shell/tests/gnome_shell_session.sh into a GNOME Shell of the test's own; exports
 // org.velmorix.TestDesktop at /org/velmorix/TestDesktop on the session bus:
 //   Windows() -> s     the shell's view of every window, as JSON in ASCII
+//   Stage() -> s       the stage's size, in the units of the windows' rectangles, as JSON
 //   Close(s title)     asks the window so titled to close, as the shell's close action does
 //   Activate(s title)  brings that window to the front and focuses it, as Alt+Tab does
 //   Keys(as chords)    types each chord ("Escape", "Alt_L+F4") on a virtual keyboard
@@ -20,6 +21,7 @@ import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 
 const INTERFACE = `<node><interface name="org.velmorix.TestDesktop">
   <method name="Windows"><arg type="s" direction="out" name="windows"/></method>
+  <method name="Stage"><arg type="s" direction="out" name="stage"/></method>
   <method name="Close"><arg type="s" direction="in" name="title"/></method>
   <method name="Activate"><arg type="s" direction="in" name="title"/></method>
   <method name="Keys"><arg type="as" direction="in" name="chords"/></method>
@@ -79,6 +81,12 @@ class TestDesktop {
 
     // In ASCII, non-ASCII letters as JSON's \u escapes: gdbus prints a reply in the locale's
     // character set, and in the POSIX locale a Cyrillic title would come out as question marks.
+    // Physical pixels, or logical ones where mutter lays out monitors by their scale
+    // (scale-monitor-framebuffer).
+    Stage() {
+        return JSON.stringify({width: global.stage.width, height: global.stage.height});
+    }
+
     Windows() {
         // What Alt+Tab lists, as the shell makes it: attached dialogs stand for their window,
         // and windows that skip the taskbar are left out.
