@@ -96,7 +96,6 @@ endfunction()
 set(VELMORIX_SESSION_TEST_TIMEOUT 180)
 
 # velmorix_session_test(<name> [TOOLS <tool>...] [MISSING <what>...]
-#                       [DESKTOP_TOOLS <tool>...] [DESKTOP_MISSING <what>...]
 #                       [TIMEOUT <seconds>] [RUN_SERIAL] [LABELS <label>...]
 #                       [ENVIRONMENT <VAR=value>...] COMMAND <command> [<arg>...])
 # A test of the real program with outside tools: finds TOOLS (as velmorix_find_test_tools),
@@ -104,21 +103,11 @@ set(VELMORIX_SESSION_TEST_TIMEOUT 180)
 # the label "session" and the given properties. Without one of them, or with something in
 # MISSING (what the caller found missing itself, such as a target or a font), the test is
 # left out with a word at configure time, an error under VELMORIX_REQUIRE_TEST_TOOLS.
-# DESKTOP_TOOLS and DESKTOP_MISSING are a desktop that scripts/deps.sh installs only where
-# the test's scripts run: without it the test is left out with a warning, never an error.
 function(velmorix_session_test name)
   cmake_parse_arguments(PARSE_ARGV 1 test "RUN_SERIAL" "TIMEOUT"
-    "TOOLS;MISSING;DESKTOP_TOOLS;DESKTOP_MISSING;LABELS;ENVIRONMENT;COMMAND")
+    "TOOLS;MISSING;LABELS;ENVIRONMENT;COMMAND")
   if(NOT test_COMMAND)
     message(FATAL_ERROR "velmorix_session_test(${name}): no COMMAND")
-  endif()
-  velmorix_find_test_tools(desktop_missing ${test_DESKTOP_TOOLS})
-  list(APPEND desktop_missing ${test_DESKTOP_MISSING})
-  if(desktop_missing)
-    list(JOIN desktop_missing ", " desktop_missing)
-    message(WARNING "${name} left out: missing ${desktop_missing}. "
-                    "scripts/deps.sh test installs it where the test's scripts run.")
-    return()
   endif()
   velmorix_find_test_tools(missing ${test_TOOLS})
   list(APPEND missing ${test_MISSING})

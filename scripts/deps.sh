@@ -35,23 +35,14 @@ weston_library=$({ LC_ALL=C apt-cache depends weston 2>/dev/null || true; } |
 if [ -n "$weston_library" ]; then
   weston_dev=("$weston_library-dev")
 fi
-# gnome-shell: a desktop of the tests, where its test extension loads (GNOME Shell 43, 44;
-# later releases load extensions as modules). About 120 packages, 100 MB to download.
-gnome_shell=()
-gnome_shell_version=$(LC_ALL=C apt-cache policy gnome-shell 2>/dev/null | sed -n 's/^ *Candidate: //p')
-if [ -n "$gnome_shell_version" ] && [ "$gnome_shell_version" != "(none)" ] &&
-  dpkg --compare-versions "$gnome_shell_version" lt 45 2>/dev/null; then
-  gnome_shell=(gnome-shell)
-fi
+# gnome-shell: a desktop of the tests (its test extension comes as a script for GNOME Shell
+# 43 and 44 and as a module for 45 on). About 120 packages, 100 MB to download on Debian 12;
+# 175 packages, 81 MB on Debian 13.
 # kwin-wayland, kwin-style-breeze: KDE Plasma's compositor with the title bar its users
-# see, for the tests in a headless KWin, where their scripts run (KWin 5);
-# plasma-wayland-protocols: its fake-input protocol. About 140 packages, 40 MB to download.
-kwin=()
-kwin_version=$(LC_ALL=C apt-cache policy kwin-wayland 2>/dev/null | sed -n 's/^ *Candidate: //p')
-if [ -n "$kwin_version" ] && [ "$kwin_version" != "(none)" ] &&
-  dpkg --compare-versions "${kwin_version#*:}" lt 6 2>/dev/null; then
-  kwin=(kwin-wayland kwin-style-breeze plasma-wayland-protocols)
-fi
+# see, for the tests in a headless KWin (5 or 6); plasma-wayland-protocols: its fake-input
+# protocol. About 140 packages, 40 MB to download on Debian 12; 106 packages, 23 MB on
+# Debian 13 beside GNOME Shell.
+desktops=(gnome-shell kwin-wayland kwin-style-breeze plasma-wayland-protocols)
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
@@ -66,7 +57,7 @@ case "${1:-run}" in
                 binutils-mingw-w64-x86-64 file lintian groff-base "$hardening_check" python3
                 faketime diffoscope-minimal git
                 dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland xwayland
-                "${weston_dev[@]}" "${gnome_shell[@]}" "${kwin[@]}"
+                "${weston_dev[@]}" "${desktops[@]}"
                 libglib2.0-bin qt6-gtk-platformtheme orca locales) ;;
   # gcc, libc6-dev: GMP's build compiles generators that run on the build machine.
   # python3: the licence notices of the Windows packages (windows/notices/make_notices.py).

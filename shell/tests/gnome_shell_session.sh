@@ -1,35 +1,34 @@
-# shellcheck shell=bash disable=SC2034 # shell_pid, shell_x_display are the caller's
+# shellcheck shell=bash disable=SC2034 # shell_pid, shell_x_display, shell_xauthority are the caller's
 # SPDX-License-Identifier: MIT
-# Sourced by the GNOME Shell tests: start_gnome_shell WORK SCALE starts GNOME Shell as a
+# Sourced by the GNOME Shell tests: start_gnome_shell WORK SCALE [XSETTINGS] starts GNOME Shell as a
 # headless Wayland compositor of its own (one virtual monitor of 2048 × 1536 pixels at
 # SCALE 1 or 2, XWayland on demand), in a session bus of its own, with the test extension
 # (gnome_shell/) enabled, and waits until the extension answers. It sets shell_pid,
-# shell_wayland (the WAYLAND_DISPLAY name), shell_x_display and shell_bus (the session
-# bus address), and "desktop METHOD ARGS..." calls the extension (gdbus). The processes
+# shell_wayland (the WAYLAND_DISPLAY name), shell_x_display and shell_xauthority (XWayland's
+# DISPLAY and XAUTHORITY) and shell_bus (the session bus address), and "desktop METHOD ARGS..." calls the extension (gdbus). The processes
 # go into the caller's "session_pids", which the caller stops in reverse order at its end. Returns 77 when
-# GNOME Shell is not installed or does not start. Everything lives under WORK.
+# GNOME Shell is not installed or does not start. XSETTINGS "no" leaves out GNOME's settings
+# daemon for X11 programs, which a GNOME session runs (gsd-xsettings). Everything lives under WORK.
 shell_extension=velmorix-test-desktop@velmorix
+shell_extension_45=velmorix-test-desktop-45@velmorix
 
 start_gnome_shell() { # work scale
-  local work=$1 scale=$2 folder
+  local work=$1 scale=$2 xsettings_wanted=${3:-yes} folder
   command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed (gnome-shell)"; return 77; }
-  local version
-  version=$(gnome-shell --version 2>/dev/null | sed -nE 's/^GNOME Shell ([0-9]+).*/\1/p')
-  if [ "${version:-0}" -ge 45 ]; then
-    echo "GNOME Shell $version loads extensions as modules; the test extension is for 43 and 44"
-    return 77
-  fi
   # The sockets go in a short folder of their own: a socket's path holds at most 108 bytes,
   # and a build tree can lie deeper than that. The caller removes it (session_runtime).
   session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
   mkdir -p "$work/home" "$work/config/glib-2.0/settings" "$work/data/gnome-shell/extensions"
   folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  # The test extension in both forms: a script for GNOME Shell 43 and 44, an ES module for
+  # 45 on. Each names the shell versions it is for, and the shell loads the one it accepts.
   cp -r "$folder/gnome_shell" "$work/data/gnome-shell/extensions/$shell_extension"
+  cp -r "$folder/gnome_shell_45" "$work/data/gnome-shell/extensions/$shell_extension_45"
   # The settings from a key file of the session's own (GSETTINGS_BACKEND=keyfile): the
   # extension on, no animations to wait for, no notifications over the windows.
   cat >"$work/config/glib-2.0/settings/keyfile" <<KEYS
 [org/gnome/shell]
-enabled-extensions=['$shell_extension']
+enabled-extensions=['$shell_extension', '$shell_extension_45']
 disable-user-extensions=false
 welcome-dialog-last-shown-version='999'
 
@@ -100,6 +99,40 @@ MONITORS
     return 77
   fi
   shell_x_display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$work/shell.log" | head -n 1)
+  # The key to it, which the shell gives the programs it starts as XAUTHORITY.
+  shell_xauthority=$(compgen -G "$session_runtime/.mutter-Xwaylandauth.*" | head -n 1 || true)
+  # A GNOME session serves X11 programs the desktop's settings through XSETTINGS
+  # (gsd-xsettings, started once XWayland is up); GNOME Shell 44 on draws the title bars of
+  # X11 windows with GTK, which takes the button layout from there.
+  local xsettings=/usr/libexec/gsd-xsettings
+  [ "$xsettings_wanted" = yes ] || return 0
+  # gnome-shell depends on it: missing, the session is not as GNOME runs it.
+  [ -x "$xsettings" ] || { echo "no $xsettings (gnome-settings-daemon)"; return 1; }
+  [ -n "$shell_x_display" ] || { echo "GNOME Shell started no XWayland"; return 77; }
+  "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" DISPLAY="$shell_x_display" \
+    XAUTHORITY="$shell_xauthority" WAYLAND_DISPLAY="$shell_wayland" XDG_SESSION_TYPE=wayland \
+    "$xsettings" >"$work/xsettings.log" 2>&1 &
+  session_pids+=($!)
+  # It serves XSETTINGS under its bus name and writes the X resources from the monitors'
+  # scale (Xft.dpi), which the program reads as it starts.
+  local serving=false
+  for _ in $(seq 1200); do
+    serving=$(DBUS_SESSION_BUS_ADDRESS=$shell_bus gdbus call --session --dest org.freedesktop.DBus \
+      --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner \
+      org.gnome.SettingsDaemon.XSettings 2>/dev/null | grep -o true || true)
+    if [ "$serving" = true ] && DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority \
+      xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft\.dpi'; then
+      break
+    fi
+    serving=false
+    kill -0 "${session_pids[-1]}" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ "$serving" != true ]; then
+    echo "GNOME's settings daemon wrote no Xft.dpi:"
+    tail -n 20 "$work/xsettings.log"
+    return 1
+  fi
 }
 
 desktop() { # method args...

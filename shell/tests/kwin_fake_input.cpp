@@ -6,6 +6,10 @@
 //   key CODE      a key (a Linux input code: 1 is Esc, 15 Tab, 57 space) pressed and released
 //   press CODE    a key held down (42 is the left Shift)
 //   release CODE  and let go
+//   hold          stays connected, after printing "holding", until KWin or a signal ends it:
+//                 KWin keeps its fake input device (and the seat's pointer) for as long as
+//                 one client has it, so the seat does not change under a program that
+//                 starts meanwhile
 // Exits once KWin has answered a round trip sent after the last step, so the input has
 // reached it; status 1 when KWin offers no fake input.
 #include "kwin-fake-input-client-protocol.h"
@@ -50,7 +54,7 @@ void removed(void*, wl_registry*, uint32_t) {}
 constexpr wl_registry_listener kRegistryListener{announced, removed};
 
 int usage() {
-    std::fputs("usage: kwin_fake_input key|press|release CODE ...\n", stderr);
+    std::fputs("usage: kwin_fake_input key|press|release CODE ... | hold\n", stderr);
     return 2;
 }
 
@@ -84,6 +88,12 @@ int main(int argc, char** argv) {
                 wl_display_roundtrip(display);
             if (step != "press")
                 org_kde_kwin_fake_input_keyboard_key(globals.fakeInput, code, kReleased);
+        } else if (step == "hold") {
+            std::puts("holding");
+            std::fflush(stdout);
+            while (wl_display_dispatch(display) >= 0) {
+            }
+            return 0;
         } else {
             return usage();
         }

@@ -5,8 +5,24 @@
 # session bus of its own, and waits until its scripting answers. It sets kwin_pid,
 # kwin_wayland (the WAYLAND_DISPLAY name) and kwin_bus (the session bus address), adds
 # the processes to the caller's "session_pids" (stopped in reverse order at its end), and gives
-# kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(). Returns 77
+# kwin_script CODE: runs CODE as a KWin script and prints the lines it gives out(), with
+# allWindows() and activate(window) for KWin 5 and 6 alike. Returns 77
 # when KWin is not installed or does not start. Everything lives under WORK.
+# KWin 6 takes an output's scale from its output configuration, not from --scale (which
+# only sizes the virtual output): kwin_output_config CONFIG_HOME SCALE writes one for the
+# virtual output of 1280 × 800 logical pixels at SCALE. KWin 5 reads no such file.
+kwin_output_config() { # config-home scale
+  mkdir -p "$1"
+  cat >"$1/kwinoutputconfig.json" <<CONFIG
+[
+  {"name": "outputs", "data": [{"connectorName": "Virtual-0", "scale": $2,
+    "mode": {"width": $((1280 * $2)), "height": $((800 * $2)), "refreshRate": 60000}}]},
+  {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true,
+    "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}
+]
+CONFIG
+}
+
 start_kwin() { # work scale
   local work=$1 scale=$2 binary
   binary=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed (kwin-wayland)"; return 77; }
@@ -14,27 +30,21 @@ start_kwin() { # work scale
   # and a build tree can lie deeper than that. The caller removes it (session_runtime).
   session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
   mkdir -p "$work/home" "$work/config"
+  kwin_output_config "$work/config" "$scale"
   # The installed binary carries a file capability (CAP_SYS_RESOURCE), which a sandbox may
   # refuse to run as root; a plain copy has none.
   cp "$binary" "$work/kwin_wayland"
-  local version
-  version=$("$work/kwin_wayland" --version 2>/dev/null | sed -nE 's/^kwin ([0-9]+)\..*/\1/p')
-  if [ "${version:-0}" -ge 6 ]; then
-    # KWin 6 renamed the scripting interface the tests use (clientList, activeClient).
-    echo "KWin $version: the test scripts are written for KWin 5"
-    return 77
-  fi
-  local session=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
+  local session_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   kwin_bus="unix:path=$work/session-bus"
-  "${session[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
+  "${session_env[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
   session_pids+=($!)
   for _ in $(seq 200); do
     [ -S "$work/session-bus" ] && break
     sleep 0.05
   done
   kwin_wayland=velmorix-kwin
-  "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
+  "${session_env[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
     "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
     --scale "$scale" --no-lockscreen >"$work/kwin.log" 2>&1 &
   kwin_pid=$!
@@ -66,9 +76,14 @@ kwin_script() { # code
   kwin_scripts=$(($(cat "$kwin_work/scripts") + 1))
   echo "$kwin_scripts" >"$kwin_work/scripts"
   local name=velmorix-$kwin_scripts file=$kwin_work/script-$kwin_scripts.js
-  # out(text) prints a line of the script's answer.
-  printf 'const out = text => print("velmorix-%s " + text);\n%s\nprint("velmorix-done %s");\n' \
-    "$kwin_scripts" "$1" "$kwin_scripts" >"$file"
+  # out(text) prints a line of the script's answer; allWindows() and activate(window) are
+  # KWin 6's windowList() and activeWindow, or KWin 5's clientList() and activeClient.
+  {
+    printf 'const out = text => print("velmorix-%s " + text);\n' "$kwin_scripts"
+    printf '%s\n' 'const allWindows = () => workspace.windowList ? workspace.windowList() : workspace.clientList();' \
+      'const activate = w => { if ("activeWindow" in workspace) workspace.activeWindow = w; else workspace.activeClient = w; };'
+    printf '%s\nprint("velmorix-done %s");\n' "$1" "$kwin_scripts"
+  } >"$file"
   kwin_call /Scripting org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null
   kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
   for _ in $(seq 1200); do

@@ -68,6 +68,11 @@ Exec=$(readlink -f "$(command -v "$asking")")
 X-KDE-DBUS-Restricted-Interfaces=org.kde.kwin.Screenshot,org.kde.KWin.ScreenShot2
 EOF
 done
+# The output's scale, as KWin 6 reads it (kwin_session.sh; its kwin_script is not this
+# test's, which comes below).
+# shellcheck source=shell/tests/kwin_session.sh
+source "$(dirname "$0")/kwin_session.sh"
+kwin_output_config "$work/home/.config" "$scale"
 # KWin finds the entry through KService's database of desktop entries, built here before
 # KWin starts: built by KWin on the way, it may not have the entry yet.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
@@ -87,14 +92,22 @@ EOF
 chmod +x "$work/ready.sh"
 
 # A session bus of its own, whose address KWin's first child writes down. A script's
-# print() goes to KWin's log under kwin_scripting.
+# print() goes to KWin's log under kwin_scripting. Stopping dbus-run-session would leave
+# KWin and the bus running: KWin writes down its own process (the shell's, which it
+# replaces), which is stopped instead.
+# shellcheck disable=SC2016 # the inner shell's $$, $1 and $@
 XDG_RUNTIME_DIR=$runtime KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   QT_LOGGING_RULES='kwin_scripting.debug=true' \
-  dbus-run-session -- "$work/kwin_wayland" --virtual --xwayland --socket velmorix-kwin \
+  dbus-run-session -- sh -c 'echo $$ >"$1.tmp" && mv "$1.tmp" "$1" && shift && exec "$@"' sh \
+  "$work/kwin.pid" "$work/kwin_wayland" --virtual --xwayland --socket velmorix-kwin \
   --width 1280 --height 800 --scale "$scale" --no-lockscreen "$work/ready.sh" \
   >"$work/kwin.log" 2>&1 &
 session=$!
 session_pids+=("$session")
+kwin_started() { [ -s "$work/kwin.pid" ] || ! kill -0 "$session" 2>/dev/null; }
+wait_until "$limit" kwin_started || true
+# KWin itself is stopped first; dbus-run-session then stops its bus and ends.
+[ ! -s "$work/kwin.pid" ] || session_pids+=("$(cat "$work/kwin.pid")")
 session_up() { [ -s "$work/session" ] || ! kill -0 "$session" 2>/dev/null; }
 wait_until "$limit" session_up
 if [ ! -s "$work/session" ]; then
@@ -173,7 +186,8 @@ report='for (const w of windows) {
   const c = w.bufferGeometry;
   say([w.caption, "client=" + c.width + "x" + c.height + "+" + c.x + "+" + c.y,
        "frame=" + w.width + "x" + w.height + "+" + w.x + "+" + w.y,
-       "x11=" + (w.windowId !== undefined ? w.windowId : ""),
+       // KWin 5 gives the id of an X11 window; KWin 6 does not say (see x11_id).
+       "x11=" + (w.windowId !== undefined ? w.windowId : workspace.windowList ? "ask" : ""),
        "skipTaskbar=" + w.skipTaskbar, "minimizable=" + w.minimizable,
        "maximizable=" + w.maximizable, "closeable=" + w.closeable,
        "resizeable=" + w.resizeable,
@@ -181,11 +195,31 @@ report='for (const w of windows) {
        "noBorder=" + w.noBorder, "active=" + w.active].join("|"));
 }'
 windows() { kwin_script "$report"; }
+# The X window of a window-line, none for a native one. Where KWin does not say, the X server
+# knows the program's windows by its process and their titles.
+x11_id() { # window-line
+  local id
+  id=$(value "$1" x11)
+  if [ "$id" = ask ]; then
+    id=$(DISPLAY=$x_display xdotool search --onlyvisible --pid "$app" --name "^${1%%|*}\$" 2>/dev/null |
+      head -n 1 || true)
+  fi
+  echo "$id"
+}
 window() { windows | grep -a "^$1|" | head -n 1; }
 value() { # window-line name
   tr '|' '\n' <<<"$1" | sed -n "s/^$2=//p"
 }
 
+# KWin makes a fake input device, with a pointer, for each client of its fake input, and
+# XWayland tells its clients of each pointer device that comes and goes, which Qt 6.8's xcb
+# plugin can crash on (QXcbConnection::populateTouchDevices). A person's seat keeps its
+# devices: one client holds the fake input from before the program starts to the end.
+"$fake_input" hold >"$work/hold.log" 2>&1 &
+session_pids+=($!)
+holding() { grep -q '^holding$' "$work/hold.log" || ! kill -0 "${session_pids[-1]}" 2>/dev/null; }
+wait_until "$limit" holding || true
+grep -q '^holding$' "$work/hold.log" || fail "no fake input: $(cat "$work/hold.log")"
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
   -u QT_LOGGING_RULES -u QT_PLUGIN_PATH -u GDK_SCALE XDG_SESSION_TYPE=wayland DISPLAY="$x_display" \
   "$program" >"$work/program.log" 2>&1 &
@@ -202,7 +236,7 @@ echo "main window: $main"
 # X11 one (whose buffer KWin counts with the title bar), in X11 pixels over x_scale.
 client_of() { # window-line -> WxH+X+Y
   local id
-  id=$(value "$1" x11)
+  id=$(x11_id "$1")
   if [ -z "$id" ]; then
     value "$1" client
     return
@@ -212,7 +246,7 @@ client_of() { # window-line -> WxH+X+Y
     END {print w / s "x" h / s "+" x / s "+" y / s}' s="$x_scale"
 }
 platform=Wayland
-[ -z "$(value "$main" x11)" ] || platform=XWayland
+[ -z "$(x11_id "$main")" ] || platform=XWayland
 echo "ok: «$main_title» shown by KWin at scale $scale, on $platform"
 expected_platform=Wayland
 [ "$scale" != 1 ] && [ "$x11_scaling" != themselves ] || expected_platform=XWayland
@@ -267,7 +301,15 @@ echo "ok: after a resize and a maximize the window is 402 × 244 (sizes seen:$si
 # has the focus.
 keys() { "$fake_input" "$@" || fail "no input through KWin's fake input"; }
 back_tab() { keys press 42 key 15 release 42; }
-if [ "$scale" != 1 ]; then
+# KWin's screenshots come from an effect that needs OpenGL: a KWin that composites with
+# QPainter (KWin 6 where no GPU's render node is there) takes none.
+sharpness=yes
+if [ "$scale" != 1 ] && [ "$(dbus-send --session --print-reply=literal --dest=org.kde.KWin /Effects \
+  org.kde.kwin.Effects.isEffectSupported string:screenshot 2>/dev/null | tr -d ' ')" = booleanfalse ]; then
+  echo "known: this KWin composites without OpenGL and takes no screenshots: sharpness not measured"
+  sharpness=no
+fi
+if [ "$scale" != 1 ] && [ $sharpness = yes ]; then
   # The screen at rest: two screenshots in a row the same.
   previous=$(screenshot main) || fail "KWin took no screenshot"
   at_rest() {
@@ -315,7 +357,7 @@ if [ "$platform" = XWayland ]; then
   [ "$(value "$about" skipTaskbar)" = true ] || fail "the About box is in the taskbar"
   [ "$(value "$about" closeable)" = false ] || fail "the About box offers a close button"
 fi
-[ "$scale" = 1 ] || screenshot about >/dev/null || true
+[ "$scale" = 1 ] || [ $sharpness = no ] || screenshot about >/dev/null || true
 
 # A close request on the main window, as KWin's close button, Alt+F4 or the taskbar asks
 # it. Esc, given after it, reaches the program only once it has dealt with the request.

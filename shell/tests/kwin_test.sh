@@ -39,16 +39,19 @@ fi
 # What KWin knows of the window so titled: "FIELD VALUE" lines.
 window() { # title
   kwin_script "
-for (const c of workspace.clientList()) {
+for (const c of allWindows()) {
     if (c.caption !== $(printf '"%s"' "$1"))
         continue;
     const g = c.frameGeometry;
+    // KWin 5 says which windows are X11 ones; this session has no XWayland anyway.
     out('wayland ' + !c.x11Client);
     out('frame ' + g.width + 'x' + g.height);
+    out('buffer ' + c.bufferGeometry.width + 'x' + c.bufferGeometry.height);
     out('resizeable ' + c.resizeable);
     out('maximizable ' + c.maximizable);
     out('transientFor ' + (c.transientFor ? c.transientFor.caption : ''));
     out('active ' + c.active);
+    out('modal ' + c.modal);
 }"
 }
 field() { # title field
@@ -56,7 +59,7 @@ field() { # title field
 }
 shown() { [ -n "$(window "$1")" ]; }
 on_window() { # title code: runs the code with c, the window so titled
-  kwin_script "for (const c of workspace.clientList()) if (c.caption === $(printf '"%s"' "$1")) { $2 }" >/dev/null
+  kwin_script "for (const c of allWindows()) if (c.caption === $(printf '"%s"' "$1")) { $2 }" >/dev/null
 }
 
 # No DISPLAY: at scale 2 the program runs natively on Wayland either way.
@@ -74,13 +77,18 @@ wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
   fail "at scale $scale the main window is not a native Wayland window"
 [ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
 [ "$(field "$main_title" maximizable)" = false ] || fail "KWin lets the main window be maximized"
+grep -q "^wl_output@[0-9]*\.scale($scale)$" <<<"$(messages)" || fail "KWin's output is not at scale $scale"
 main=$(toplevel "$main_title")
 for size in min max; do
   grep -q "^-> xdg_toplevel@$main\.set_${size}_size(402, 244)$" <<<"$(messages)" ||
     fail "the main window does not ask for a $size size of 402 x 244"
 done
-frame=$(field "$main_title" frame)
-if [ "${frame%x*}" != 402 ] || [ "${frame#*x}" -le 244 ]; then
+# KWin's frame: its title bar over the window, and (Breeze of KWin 6) a line of a pixel at
+# each side.
+frame=$(field "$main_title" frame) buffer=$(field "$main_title" buffer)
+[ "$buffer" = 402x244 ] || fail "the main window's surface is $buffer, not 402 x 244"
+sides=$((${frame%x*} - 402))
+if [ $sides -lt 0 ] || [ $sides -gt 2 ] || [ "${frame#*x}" -le $((244 + sides)) ]; then
   fail "a frame of $frame does not hold 402 x 244 below a title bar"
 fi
 echo "ok: a native window, titled, 402 x 244 (frame $frame at scale $scale)"
@@ -95,8 +103,8 @@ echo "ok: the About box is tied to the main window"
 # answer (the main window first, since the About box may be active already).
 refused() { # how
   local sent
-  on_window "$main_title" 'workspace.activeClient = c;'
-  on_window "$about_title" 'workspace.activeClient = c;'
+  on_window "$main_title" 'activate(c);'
+  on_window "$about_title" 'activate(c);'
   sent=$(handled_close "$main" "$count")
   destroyed "$main" "$sent" && fail "$1 on the main window behind the About box closed it"
   destroyed "$about" "$sent" && fail "$1 on the main window behind the About box closed the About box"
@@ -107,14 +115,21 @@ refused() { # how
 count=$(($(close_events "$main") + 1))
 on_window "$main_title" 'c.closeWindow();'
 refused "KWin's close"
-on_window "$main_title" 'workspace.activeClient = c;'
-active() { [ "$(field "$main_title" active)" = true ]; }
-wait_until "the main window did not become active" active
-count=$(($(close_events "$main") + 1))
-DBUS_SESSION_BUS_ADDRESS=$kwin_bus gdbus call --session --dest org.kde.kglobalaccel \
-  --object-path /component/kwin --method org.kde.kglobalaccel.Component.invokeShortcut \
-  'Window Close' >/dev/null
-refused "KWin's Window Close shortcut (Alt+F4)"
+on_window "$main_title" 'activate(c);'
+active() { [ "$(field "$1" active)" = true ]; }
+# KWin gives the activation meant for a window to its modal dialog (xdg_dialog_v1).
+to_front() { active "$main_title" || { [ "$(field "$about_title" modal)" = true ] && active "$about_title"; }; }
+wait_until "the main window did not become active" to_front
+if active "$main_title"; then
+  count=$(($(close_events "$main") + 1))
+  DBUS_SESSION_BUS_ADDRESS=$kwin_bus gdbus call --session --dest org.kde.kglobalaccel \
+    --object-path /component/kwin --method org.kde.kglobalaccel.Component.invokeShortcut \
+    'Window Close' >/dev/null
+  refused "KWin's Window Close shortcut (Alt+F4)"
+else
+  echo "known: KWin gives the main window's activation to the modal About box," \
+    "so Alt+F4 cannot reach the main window"
+fi
 
 on_window "$about_title" 'c.closeWindow();'
 about_closed() { destroyed "$about" "$(messages)"; }

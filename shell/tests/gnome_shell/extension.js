@@ -2,6 +2,7 @@
 // Loaded by shell/tests/gnome_shell_session.sh into a GNOME Shell of the test's own; exports
 // org.velmorix.TestDesktop at /org/velmorix/TestDesktop on the session bus:
 //   Windows() -> s     the shell's view of every window, as JSON in ASCII
+//   Stage() -> s       the stage's size, in the units of the windows' rectangles, as JSON
 //   Close(s title)     asks the window so titled to close, as the shell's close action does
 //   Activate(s title)  brings that window to the front and focuses it, as Alt+Tab does
 //   Keys(as chords)    types each chord ("Escape", "Alt_L+F4") on a virtual keyboard
@@ -13,6 +14,7 @@ const Main = imports.ui.main;
 
 const INTERFACE = `<node><interface name="org.velmorix.TestDesktop">
   <method name="Windows"><arg type="s" direction="out" name="windows"/></method>
+  <method name="Stage"><arg type="s" direction="out" name="stage"/></method>
   <method name="Close"><arg type="s" direction="in" name="title"/></method>
   <method name="Activate"><arg type="s" direction="in" name="title"/></method>
   <method name="Keys"><arg type="as" direction="in" name="chords"/></method>
@@ -24,12 +26,16 @@ const now = () => GLib.get_monotonic_time();
 const box = r => ({x: r.x, y: r.y, width: r.width, height: r.height});
 const asciiJson = value => JSON.stringify(value).replace(/[^\x20-\x7e]/g,
     c => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+// The title-bar buttons of mutter's own frames (X11 windows), in the user's layout; a
+// Wayland window draws its own.
+const FRAME_BUTTONS = ['minimize', 'maximize', 'close'];
 
 class TestDesktop {
     enable() {
         const seat = Clutter.get_default_backend().get_default_seat();
         this._keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
         this._pointer = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+        this._wm = new Gio.Settings({schema_id: 'org.gnome.desktop.wm.preferences'});
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
         this._object.export(Gio.DBus.session, '/org/velmorix/TestDesktop');
         // A session starts in the overview; the tests look at the desktop.
@@ -44,6 +50,7 @@ class TestDesktop {
         this._object = null;
         this._keyboard = null;
         this._pointer = null;
+        this._wm = null;
     }
 
     _window(title) {
@@ -53,16 +60,38 @@ class TestDesktop {
         return actor.meta_window;
     }
 
+    _frameButtons(w) {
+        if (w.get_client_type() !== Meta.WindowClientType.X11 || !w.decorated)
+            return null;
+        const allowed = {
+            minimize: w.can_minimize(), maximize: w.can_maximize(), close: w.can_close(),
+        };
+        return this._wm.get_string('button-layout').split(/[:,]/)
+            .filter(b => FRAME_BUTTONS.includes(b) && allowed[b]);
+    }
+
     // In ASCII, non-ASCII letters as JSON's \u escapes: gdbus prints a reply in the locale's
     // character set, and in the POSIX locale a Cyrillic title would come out as question marks.
+    // Physical pixels, or logical ones where mutter lays out monitors by their scale
+    // (scale-monitor-framebuffer).
+    Stage() {
+        return JSON.stringify({width: global.stage.width, height: global.stage.height});
+    }
+
     Windows() {
-        const tabList = global.display.get_tab_list(Meta.TabList.NORMAL_ALL, null);
+        // What Alt+Tab lists, as the shell makes it: attached dialogs stand for their window,
+        // and windows that skip the taskbar are left out.
+        const altTab = global.display.get_tab_list(Meta.TabList.NORMAL_ALL, null)
+            .map(w => w.is_attached_dialog() ? w.get_transient_for() : w)
+            .filter(w => !w.skip_taskbar);
         return asciiJson(global.get_window_actors().map(a => a.meta_window).map(w => ({
             title: w.get_title(),
             wayland: w.get_client_type() === Meta.WindowClientType.WAYLAND,
             frame: box(w.get_frame_rect()),
+            client: box(w.frame_rect_to_client_rect(w.get_frame_rect())),
             buffer: box(w.get_buffer_rect()),
             decorated: w.decorated,
+            frameButtons: this._frameButtons(w),
             canClose: w.can_close(),
             canMaximize: w.can_maximize(),
             canMinimize: w.can_minimize(),
@@ -73,7 +102,7 @@ class TestDesktop {
             attached: w.is_attached_dialog(),
             transientFor: w.get_transient_for()?.get_title() ?? null,
             skipTaskbar: w.is_skip_taskbar(),
-            inTabList: tabList.includes(w),
+            inAltTab: altTab.includes(w),
             focused: w.has_focus(),
         })));
     }
