@@ -106,7 +106,9 @@ set(VELMORIX_SESSION_TEST_TIMEOUT 180)
 function(velmorix_session_test name)
   cmake_parse_arguments(PARSE_ARGV 1 test "RUN_SERIAL" "TIMEOUT"
     "TOOLS;MISSING;LABELS;ENVIRONMENT;COMMAND")
-  if(NOT test_COMMAND)
+  # Not if(NOT test_COMMAND): a command that ends in a tool not found (…-NOTFOUND) reads
+  # as false, and such a test is left out below with its reason.
+  if("${test_COMMAND}" STREQUAL "")
     message(FATAL_ERROR "velmorix_session_test(${name}): no COMMAND")
   endif()
   velmorix_find_test_tools(missing ${test_TOOLS})

@@ -110,8 +110,11 @@ platform=XWayland
 [ "$(window "$main_title" wayland)" = false ] || platform=Wayland
 [ "$platform" = "$expected_platform" ] ||
   fail "at scale $scale ($row) the main window is on $platform, not $expected_platform"
-[ "$(window "$main_title" resizable)" = false ] || fail "the shell lets the main window be resized"
-[ "$(window "$main_title" canMaximize)" = false ] || fail "the shell lets the main window be maximized"
+# Qt may ask for its fixed size in a commit after the one that maps the window: the shell
+# must refuse a resize and a maximize once that has come.
+fixed() { [ "$(window "$main_title" "$1")" = false ]; }
+wait_until "the shell lets the main window be resized" fixed resizable
+wait_until "the shell lets the main window be maximized" fixed canMaximize
 if [ "$platform" = Wayland ]; then
 main=$(toplevel "$main_title")
 for size in min max; do
