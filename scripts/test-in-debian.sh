@@ -60,6 +60,7 @@ log=$cache/debian-$release.log
 
 # Nothing may stay behind: every process whose root is inside the new system is killed,
 # every mount below it undone, and the system removed.
+# shellcheck disable=SC2317 # run by the trap below
 cleanup() {
   local status=$? pids pid
   trap - EXIT INT TERM
@@ -87,7 +88,7 @@ cleanup() {
   else
     rm -rf --one-file-system "$root"
   fi
-  exit $status
+  exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -248,6 +249,7 @@ set +e
 status_file=$cache/debian-$release.status
 rm -f "$status_file"
 {
+# shellcheck disable=SC2016 # the inner script expands its own variables
 unshare --mount --pid --fork --kill-child --propagation private /bin/bash -c '
   set -e
   root=$1; shift
