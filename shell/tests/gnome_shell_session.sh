@@ -80,19 +80,12 @@ MONITORS
   shell_bus="unix:path=$work/session-bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$shell_bus" >/dev/null 2>&1 &
   session_pids+=($!)
-  for _ in $(seq 200); do
-    [ -S "$work/session-bus" ] && break
-    sleep 0.05
-  done
+  wait_until 10000 test -S "$work/session-bus" || true
   "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" gnome-shell --wayland --headless \
     --virtual-monitor 2048x1536 --wayland-display="$shell_wayland" >"$work/shell.log" 2>&1 &
   shell_pid=$!
   session_pids+=("$shell_pid")
-  for _ in $(seq 1200); do
-    desktop Windows >/dev/null 2>&1 && break
-    kill -0 "$shell_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_until 60000 shell_answers_or_ended || true
   if ! desktop Windows >/dev/null 2>&1; then
     echo "GNOME Shell or its test extension did not start:"
     grep -v '^dbus-daemon' "$work/shell.log" | tail -n 20
@@ -115,25 +108,25 @@ MONITORS
   session_pids+=($!)
   # It serves XSETTINGS under its bus name and writes the X resources from the monitors'
   # scale (Xft.dpi), which the program reads as it starts.
-  local serving=false
-  for _ in $(seq 1200); do
-    serving=$(DBUS_SESSION_BUS_ADDRESS=$shell_bus gdbus call --session --dest org.freedesktop.DBus \
-      --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner \
-      org.gnome.SettingsDaemon.XSettings 2>/dev/null | grep -o true || true)
-    if [ "$serving" = true ] && DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority \
-      xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft\.dpi'; then
-      break
-    fi
-    serving=false
-    kill -0 "${session_pids[-1]}" 2>/dev/null || break
-    sleep 0.05
-  done
-  if [ "$serving" != true ]; then
+  xsettings_pid=$!
+  wait_until 60000 xsettings_serving_or_ended || true
+  if ! xsettings_serving; then
     echo "GNOME's settings daemon wrote no Xft.dpi:"
     tail -n 20 "$work/xsettings.log"
     return 1
   fi
 }
+
+shell_answers_or_ended() { desktop Windows >/dev/null 2>&1 || ! kill -0 "$shell_pid" 2>/dev/null; }
+# GNOME's settings daemon owns its bus name and has written Xft.dpi into the X resources.
+xsettings_serving() {
+  DBUS_SESSION_BUS_ADDRESS=$shell_bus gdbus call --session --dest org.freedesktop.DBus \
+    --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner \
+    org.gnome.SettingsDaemon.XSettings 2>/dev/null | grep -q true &&
+    DISPLAY=$shell_x_display XAUTHORITY=$shell_xauthority \
+      xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft\.dpi'
+}
+xsettings_serving_or_ended() { xsettings_serving || ! kill -0 "$xsettings_pid" 2>/dev/null; }
 
 desktop() { # method args...
   local method=$1

@@ -45,6 +45,8 @@ about_title='About MyApp'
 
 # shellcheck source=test_support/session.sh
 source "$(dirname "$0")/../../test_support/session.sh"
+# shellcheck source=test_support/sharpness.sh
+source "$(dirname "$0")/../../test_support/sharpness.sh"
 session_at_exit() { [ -z "${session_runtime:-}" ] || rm -rf "$session_runtime"; }
 session_at_failure() {
   [ -n "${shell_bus:-}" ] || return 0
@@ -105,7 +107,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
 app=$!
 session_pids+=("$app")
 
-wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
+wait_or_fail "no window titled «$main_title» within 60 s" shown "$main_title"
 platform=XWayland
 [ "$(window "$main_title" wayland)" = false ] || platform=Wayland
 [ "$platform" = "$expected_platform" ] ||
@@ -113,8 +115,8 @@ platform=XWayland
 # Qt may ask for its fixed size in a commit after the one that maps the window: the shell
 # must refuse a resize and a maximize once that has come.
 fixed() { [ "$(window "$main_title" "$1")" = false ]; }
-wait_until "the shell lets the main window be resized" fixed resizable
-wait_until "the shell lets the main window be maximized" fixed canMaximize
+wait_or_fail "the shell lets the main window be resized" fixed resizable
+wait_or_fail "the shell lets the main window be maximized" fixed canMaximize
 if [ "$platform" = Wayland ]; then
 main=$(toplevel "$main_title")
 for size in min max; do
@@ -167,7 +169,7 @@ else
 fi
 
 # The shell focuses a new window once it is mapped: from then on it takes clicks.
-wait_until "the shell did not focus the main window" focused "$main_title"
+wait_or_fail "the shell did not focus the main window" focused "$main_title"
 # The screen at rest: two screenshots in a row the same.
 desktop Screenshot "$work/main-0.png" >/dev/null || fail "the shell took no screenshot"
 shots=0
@@ -176,9 +178,8 @@ at_rest() {
   shots=$((shots + 1))
   cmp -s "$work/main-$((shots - 1)).png" "$work/main-$shots.png"
 }
-wait_until "the screen did not come to rest" at_rest
+wait_or_fail "the screen did not come to rest" at_rest
 shot=$work/main-$shots.png
-grey_levels() { convert "$1" -format "%[fx:round(255*$2)]" info:; }
 if [ "$platform" = XWayland ]; then
   # As a person sees it: the ends of the shell's title bar, where its buttons go, plain.
   # The title stands in the middle; a button's glyph is a dark mark on the bar.
@@ -199,26 +200,17 @@ if [ "$scale" = 2 ]; then
   # The client area, in the screenshot's pixels (the output's), against its text's contrast.
   convert "$shot" -crop "$((scale * 402))x$((scale * 244))+$((pixels * client_x))+$((pixels * client_y))" \
     +repage -alpha off -colorspace Gray "$work/window.png"
-  convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
-    "$work/across.png"
-  convert "$work/window.png" \( +clone -roll +0+1 \) -compose difference -composite -shave 0x1 \
-    "$work/down.png"
-  across=$(grey_levels "$work/across.png" maxima)
-  down=$(grey_levels "$work/down.png" maxima)
-  step=$((across > down ? across : down))
-  contrast=$(($(grey_levels "$work/window.png" maxima) - $(grey_levels "$work/window.png" minima)))
-  percent=$((100 * step / (contrast > 0 ? contrast : 1)))
-  # Drawn at scale 2, text and frames have steps of the full contrast; stretched, about half.
+  read -r step contrast percent < <(sharpness "$work/window.png")
   ((percent >= 75)) ||
     fail "drawn at scale 1 and stretched: the largest step is $percent % of the contrast ($shot)"
   echo "ok: sharp, the largest step $step of the contrast $contrast ($percent %, $shot)"
 fi
 
 click 332 208 # «О программе» (Command2)
-wait_until "«О программе» did not open the About box" shown "$about_title"
+wait_or_fail "«О программе» did not open the About box" shown "$about_title"
 [ "$platform" = XWayland ] || about=$(toplevel "$about_title")
 tied() { [ "$(window "$about_title" transientFor)" = "\"$main_title\"" ]; }
-wait_until "the About box is not tied to the main window" tied
+wait_or_fail "the About box is not tied to the main window" tied
 # Modal as X11 says it (Qt sets _NET_WM_STATE_MODAL), or as xdg_dialog_v1 does, where the
 # shell offers it and the program asks.
 asked_modal=yes
@@ -230,7 +222,7 @@ if [ "$platform" = Wayland ]; then
 fi
 modal() { [ "$(window "$about_title" modal)" = true ]; }
 if [ $asked_modal = yes ]; then
-  wait_until "the shell does not take the About box for a modal dialog" modal
+  wait_or_fail "the shell does not take the About box for a modal dialog" modal
   echo "ok: «О программе» opens the About box, modal, tied to the main window" \
     "(attached: $(window "$about_title" attached))"
 else
@@ -269,7 +261,7 @@ desktop Activate "$main_title" >/dev/null ||
   fail "the shell's close action on the main window behind the About box closed it"
 # The shell gives the focus meant for the main window to a modal dialog of it.
 to_front() { focused "$main_title" || { modal && focused "$about_title"; }; }
-wait_until "the main window did not come to the front" to_front
+wait_or_fail "the main window did not come to the front" to_front
 if [ "$platform" = XWayland ]; then
   if focused "$main_title" || ! focused "$about_title"; then
     fail "bringing the main window to the front took the focus from the modal About box"
@@ -289,14 +281,14 @@ fi
 screenshot about-open-after-close
 
 desktop Activate "$about_title" >/dev/null
-wait_until "the About box did not come to the front" focused "$about_title"
+wait_or_fail "the About box did not come to the front" focused "$about_title"
 desktop Keys "['Escape']" >/dev/null
 if [ "$platform" = Wayland ]; then
   about_closed() { destroyed "$about" "$(messages)"; }
 else
   about_closed() { ! shown "$about_title"; }
 fi
-wait_until "Esc did not close the About box" about_closed
+wait_or_fail "Esc did not close the About box" about_closed
 [ "$platform" = XWayland ] || ! destroyed "$main" "$(messages)" ||
   fail "Esc on the About box closed the main window"
 program_runs

@@ -39,10 +39,7 @@ start_kwin() { # work scale
   kwin_bus="unix:path=$work/session-bus"
   "${session_env[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
   session_pids+=($!)
-  for _ in $(seq 200); do
-    [ -S "$work/session-bus" ] && break
-    sleep 0.05
-  done
+  wait_until 10000 test -S "$work/session-bus" || true
   kwin_wayland=velmorix-kwin
   "${session_env[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
     "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
@@ -51,17 +48,19 @@ start_kwin() { # work scale
   session_pids+=("$kwin_pid")
   kwin_work=$work
   echo 0 >"$work/scripts"
-  for _ in $(seq 1200); do
-    kwin_call /Scripting org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
-      grep -q org.kde.kwin.Scripting && return 0
-    kill -0 "$kwin_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_until 60000 kwin_scripting_or_ended || true
+  kwin_scripting && return 0
   echo "KWin did not start:"
   tail -n 20 "$work/kwin.log"
   return 77
 }
 
+# KWin's scripting interface is up: KWin is ready to be driven.
+kwin_scripting() {
+  kwin_call /Scripting org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null |
+    grep -q org.kde.kwin.Scripting
+}
+kwin_scripting_or_ended() { kwin_scripting || ! kill -0 "$kwin_pid" 2>/dev/null; }
 kwin_call() { # path method args...
   local path=$1 method=$2
   shift 2
@@ -86,10 +85,7 @@ kwin_script() { # code
   } >"$file"
   kwin_call /Scripting org.kde.kwin.Scripting.loadScript "$file" "$name" >/dev/null
   kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
-  for _ in $(seq 1200); do
-    grep -q "^js: velmorix-done $kwin_scripts\$" "$kwin_work/kwin.log" && break
-    sleep 0.05
-  done
+  wait_until 60000 grep -q "^js: velmorix-done $kwin_scripts\$" "$kwin_work/kwin.log" || true
   kwin_call /Scripting org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
   sed -n "s/^js: velmorix-$kwin_scripts //p" "$kwin_work/kwin.log"
 }

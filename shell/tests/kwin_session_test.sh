@@ -51,6 +51,8 @@ fi
 
 # shellcheck source=test_support/session.sh
 source "$(dirname "$0")/../../test_support/session.sh"
+# shellcheck source=test_support/sharpness.sh
+source "$(dirname "$0")/../../test_support/sharpness.sh"
 session_remove+=("$runtime")
 # dbus-run-session ends without its child: KWin (and its XWayland) would run on.
 session_at_exit() { [ -z "${session:-}" ] || pkill -TERM -P "$session" 2>/dev/null || true; }
@@ -323,17 +325,7 @@ if [ "$scale" != 1 ] && [ $sharpness = yes ]; then
   read -r w h x y < <(tr 'x+' '  ' <<<"$client")
   convert "$shot" -crop "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" +repage \
     -colorspace Gray "$work/window.png"
-  grey_levels() { convert "$1" -format "%[fx:round(255*$2)]" info:; }
-  convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
-    "$work/across.png"
-  convert "$work/window.png" \( +clone -roll +0+1 \) -compose difference -composite -shave 0x1 \
-    "$work/down.png"
-  across=$(grey_levels "$work/across.png" maxima)
-  down=$(grey_levels "$work/down.png" maxima)
-  step=$((across > down ? across : down))
-  contrast=$(($(grey_levels "$work/window.png" maxima) - $(grey_levels "$work/window.png" minima)))
-  percent=$((100 * step / (contrast > 0 ? contrast : 1)))
-  # Drawn at scale 2, text and frames have steps of the full contrast; stretched, about half.
+  read -r step contrast percent < <(sharpness "$work/window.png")
   ((percent >= 75)) ||
     fail "drawn at scale 1 and stretched: the largest step is $percent % of the contrast ($shot)"
   echo "ok: sharp, the largest step $step of the contrast $contrast ($percent %, $shot)"

@@ -72,7 +72,7 @@ env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABL
 app=$!
 session_pids+=("$app")
 
-wait_until "no window titled «$main_title» within 60 s" shown "$main_title"
+wait_or_fail "no window titled «$main_title» within 60 s" shown "$main_title"
 [ "$(field "$main_title" wayland)" = true ] ||
   fail "at scale $scale the main window is not a native Wayland window"
 [ "$(field "$main_title" resizeable)" = false ] || fail "KWin lets the main window be resized"
@@ -93,10 +93,10 @@ if [ $sides -lt 0 ] || [ $sides -gt 2 ] || [ "${frame#*x}" -le $((244 + sides)) 
 fi
 echo "ok: a native window, titled, 402 x 244 (frame $frame at scale $scale)"
 
-wait_until "the About box did not open" shown "$about_title"
+wait_or_fail "the About box did not open" shown "$about_title"
 about=$(toplevel "$about_title")
 tied() { [ "$(field "$about_title" transientFor)" = "$main_title" ]; }
-wait_until "the About box is not tied to the main window" tied
+wait_or_fail "the About box is not tied to the main window" tied
 echo "ok: the About box is tied to the main window"
 
 # KWin pings a window when it activates it: a ping after the close event, for the program's
@@ -119,7 +119,7 @@ on_window "$main_title" 'activate(c);'
 active() { [ "$(field "$1" active)" = true ]; }
 # KWin gives the activation meant for a window to its modal dialog (xdg_dialog_v1).
 to_front() { active "$main_title" || { [ "$(field "$about_title" modal)" = true ] && active "$about_title"; }; }
-wait_until "the main window did not become active" to_front
+wait_or_fail "the main window did not become active" to_front
 if active "$main_title"; then
   count=$(($(close_events "$main") + 1))
   DBUS_SESSION_BUS_ADDRESS=$kwin_bus gdbus call --session --dest org.kde.kglobalaccel \
@@ -133,7 +133,7 @@ fi
 
 on_window "$about_title" 'c.closeWindow();'
 about_closed() { destroyed "$about" "$(messages)"; }
-wait_until "KWin's close did not close the About box" about_closed
+wait_or_fail "KWin's close did not close the About box" about_closed
 destroyed "$main" "$(messages)" && fail "KWin's close on the About box closed the main window"
 program_runs
 echo "ok: KWin's close on the About box closes it"

@@ -26,6 +26,8 @@ EOF
 
 # shellcheck source=test_support/session.sh
 source "$(dirname "$0")/../../test_support/session.sh"
+# shellcheck source=test_support/sharpness.sh
+source "$(dirname "$0")/../../test_support/sharpness.sh"
 session_remove+=("$runtime")
 # Drawn by pixman (the headless default draws nothing); --debug lets weston-screenshooter
 # read the screen. The log is there before Weston opens it, since it is read at once.
@@ -83,10 +85,6 @@ at_rest() { # file that it must differ from ("" for none)
   echo "FAIL: the screen did not come to rest" >&2
   exit 1
 }
-# Grey levels, 0 to 255, of one picture: "%[fx:...]" of ImageMagick over its pixels.
-grey_levels() { # picture fx
-  convert "$1" -colorspace Gray -format "%[fx:round(255*$2)]" info:
-}
 
 desktop=$(at_rest "")
 env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
@@ -99,17 +97,7 @@ window=$(at_rest "$desktop")
 area=$(convert "$desktop" "$window" -compose difference -composite -colorspace Gray \
   -threshold 0 -format '%@' info:)
 convert "$window" -crop "$area" +repage -colorspace Gray "$work/window.png"
-# Each pixel's step from its neighbour on the left, and from the one above; the roll
-# wraps the first column (row) round, which the shave takes away.
-convert "$work/window.png" \( +clone -roll +1+0 \) -compose difference -composite -shave 1x0 \
-  "$work/across.png"
-convert "$work/window.png" \( +clone -roll +0+1 \) -compose difference -composite -shave 0x1 \
-  "$work/down.png"
-across=$(grey_levels "$work/across.png" maxima)
-down=$(grey_levels "$work/down.png" maxima)
-step=$((across > down ? across : down))
-contrast=$(($(grey_levels "$work/window.png" maxima) - $(grey_levels "$work/window.png" minima)))
-percent=$((100 * step / (contrast > 0 ? contrast : 1)))
+read -r step contrast percent < <(sharpness "$work/window.png")
 echo "window on screen: $area, largest step $step of contrast $contrast (screenshot: $window)"
 # Drawn at scale 2, text and frame have steps of the full contrast; stretched, about half.
 if [ "$percent" -lt 75 ]; then

@@ -45,24 +45,22 @@ handled_close() { # toplevel count
 destroyed() { # toplevel messages: whether the program destroyed the toplevel in them
   grep -q "^-> xdg_toplevel@$1\.destroy()$" <<<"$2"
 }
-# Polls the command until it succeeds, for up to 60 s by the clock, with the program still
-# running; fails with WHAT if it never does.
-wait_until() { # what command...
-  local what=$1 deadline=$((${EPOCHREALTIME%.*} + 60))
+# Waits (test_support/session.sh's wait_until) up to 60 s for the command to succeed, with
+# the program still running; fails with WHAT if it never does.
+wait_or_fail() { # what command...
+  local what=$1
   shift
-  until "$@"; do
-    program_runs
-    [ "${EPOCHREALTIME%.*}" -lt "$deadline" ] || fail "$what"
-    sleep 0.05
-  done
+  wait_until 60000 program_runs_and "$@" || fail "$what"
 }
+program_runs_and() { # command...
+  program_runs
+  "$@"
+}
+program_ended() { ! kill -0 "$app" 2>/dev/null; }
 # Waits up to 60 s for the program to end after WHAT, which must end it with status 0.
 ends_with_status_0() { # what
-  local deadline=$((${EPOCHREALTIME%.*} + 60)) status=0
-  while kill -0 "$app" 2>/dev/null; do
-    [ "${EPOCHREALTIME%.*}" -lt "$deadline" ] || fail "$1 did not end the program"
-    sleep 0.05
-  done
+  local status=0
+  wait_until 60000 program_ended || fail "$1 did not end the program"
   wait "$app" || status=$?
   [ $status -eq 0 ] || fail "$1 ended the program with status $status"
 }
