@@ -24,6 +24,9 @@ start_gnome_shell() { # work scale
   # 45 on. Each names the shell versions it is for, and the shell loads the one it accepts.
   cp -r "$folder/gnome_shell" "$work/data/gnome-shell/extensions/$shell_extension"
   cp -r "$folder/gnome_shell_45" "$work/data/gnome-shell/extensions/$shell_extension_45"
+  # The body both share, after each form's own imports.
+  cat "$folder/gnome_shell_desktop.js" >>"$work/data/gnome-shell/extensions/$shell_extension/extension.js"
+  cat "$folder/gnome_shell_desktop.js" >>"$work/data/gnome-shell/extensions/$shell_extension_45/extension.js"
   # The settings from a key file of the session's own (GSETTINGS_BACKEND=keyfile): the
   # extension on, no animations to wait for, no notifications over the windows.
   cat >"$work/config/glib-2.0/settings/keyfile" <<KEYS
