@@ -15,8 +15,8 @@ shell_extension_45=velmorix-test-desktop-45@velmorix
 start_gnome_shell() { # work scale
   local work=$1 scale=$2 xsettings_wanted=${3:-yes} folder
   command -v gnome-shell >/dev/null || { echo "gnome-shell is not installed (gnome-shell)"; return 77; }
-  # The sockets go in a short folder of their own: a socket's path holds at most 108 bytes,
-  # and a build tree can lie deeper than that. The caller removes it (session_runtime).
+  # The sockets, the buses' among them, go in a short folder of their own: a socket's path
+  # holds at most 108 bytes (dbus-daemon's 99), and a build tree can lie deeper than that. The caller removes it (session_runtime).
   session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
   mkdir -p "$work/home" "$work/config/glib-2.0/settings" "$work/data/gnome-shell/extensions"
   folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -62,9 +62,9 @@ MONITORS
   # insists on one: an empty bus of its own answers.
   local system_bus=()
   if [ ! -S /run/dbus/system_bus_socket ]; then
-    dbus-daemon --session --nofork --address="unix:path=$work/system-bus" >/dev/null 2>&1 &
+    dbus-daemon --session --nofork --address="unix:path=$session_runtime/system-bus" >/dev/null 2>&1 &
     session_pids+=($!)
-    system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system-bus")
+    system_bus=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$session_runtime/system-bus")
   fi
   # XWayland's sockets go into /tmp/.X11-unix, which mutter does not make: where nothing
   # has made it yet (a /tmp of a container or chroot, no systemd-tmpfiles, no X server run
@@ -80,10 +80,10 @@ MONITORS
     XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile "${system_bus[@]}")
   # A session bus of the test's own, started before the shell and stopped after it: the
   # services it starts for the shell (the accessibility bus) end with it.
-  shell_bus="unix:path=$work/session-bus"
+  shell_bus="unix:path=$session_runtime/session-bus"
   "${session[@]}" dbus-daemon --session --nofork --address="$shell_bus" >/dev/null 2>&1 &
   session_pids+=($!)
-  wait_until 10000 test -S "$work/session-bus" || true
+  wait_until 10000 test -S "$session_runtime/session-bus" || true
   "${session[@]}" DBUS_SESSION_BUS_ADDRESS="$shell_bus" gnome-shell --wayland --headless \
     --virtual-monitor 2048x1536 --wayland-display="$shell_wayland" >"$work/shell.log" 2>&1 &
   shell_pid=$!

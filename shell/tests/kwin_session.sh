@@ -26,8 +26,8 @@ CONFIG
 start_kwin() { # work scale
   local work=$1 scale=$2 binary
   binary=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed (kwin-wayland)"; return 77; }
-  # The sockets go in a short folder of their own: a socket's path holds at most 108 bytes,
-  # and a build tree can lie deeper than that. The caller removes it (session_runtime).
+  # The sockets, the buses' among them, go in a short folder of their own: a socket's path
+  # holds at most 108 bytes (dbus-daemon's 99), and a build tree can lie deeper than that. The caller removes it (session_runtime).
   session_runtime=$(mktemp -d /tmp/velmorix-run.XXXXXX)
   mkdir -p "$work/home" "$work/config"
   kwin_output_config "$work/config" "$scale"
@@ -36,10 +36,10 @@ start_kwin() { # work scale
   cp "$binary" "$work/kwin_wayland"
   local session_env=(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$session_runtime"
     XDG_CONFIG_HOME="$work/config" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
-  kwin_bus="unix:path=$work/session-bus"
+  kwin_bus="unix:path=$session_runtime/session-bus"
   "${session_env[@]}" dbus-daemon --session --nofork --address="$kwin_bus" >/dev/null 2>&1 &
   session_pids+=($!)
-  wait_until 10000 test -S "$work/session-bus" || true
+  wait_until 10000 test -S "$session_runtime/session-bus" || true
   kwin_wayland=velmorix-kwin
   "${session_env[@]}" DBUS_SESSION_BUS_ADDRESS="$kwin_bus" QT_LOGGING_RULES='js=true' \
     "$work/kwin_wayland" --virtual --socket "$kwin_wayland" --width 1280 --height 800 \
