@@ -138,6 +138,10 @@ destroyed "$main" "$(messages)" && fail "KWin's close on the About box closed th
 program_runs
 echo "ok: KWin's close on the About box closes it"
 
+# The close comes once KWin has given the main window the activation back, as a person
+# sees it before closing it: sent the moment the About box's surface is gone, it once met
+# the program still in the box's modal loop, which refuses it (seen on a loaded machine).
+wait_or_fail "the main window did not become active after the About box closed" active "$main_title"
 on_window "$main_title" 'c.closeWindow();'
 ends_with_status_0 "KWin's close on the main window"
 echo "ok: then KWin's close on the main window ends the program with status 0"
