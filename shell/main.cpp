@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
     startUp.release();
     // The icon follows as soon as the loop runs: decoding it first would hold back the window.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(velmorix::applicationIcon()); });
-    return QApplication::exec();
+    return velmorix::endProcess(QApplication::exec());
 }

@@ -25,6 +25,21 @@ QProcessEnvironment prepareProcess();
 // Call once the application object exists.
 void installFontSubstitutes();
 
+// What main() returns once the event loop is over and the window has closed. On native
+// Wayland the process ends right here, with `status`, and leaves its connection to the
+// compositor for the system to close: Qt's Wayland plugin (6.4 and 6.8 alike) can hang
+// for ever as it stops its two event-reading threads, when the last turn of the event
+// loop has begun a read that neither thread then finishes. The program has nothing left
+// to write or hand over by then. Elsewhere it returns `status`, and Qt shuts down as
+// usual.
+#ifdef Q_OS_WIN
+inline int endProcess(int status) {
+    return status;
+}
+#else
+int endProcess(int status);
+#endif
+
 // Where there is no D-Bus session bus (a virtual screen, a remote X session), tells
 // libdbus so up front. Otherwise Qt's accessibility bridge asks for one as the window
 // is built and libdbus forks the whole process to autolaunch a bus daemon: that costs

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -88,6 +90,14 @@ void installFontSubstitutes() {
     // Liberation Sans (Debian's fonts-liberation2), metric-compatible with Arial. The
     // layout tests measure every caption in it and find that each fits its control.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+int endProcess(int status) {
+    // "wayland", or "wayland-egl" and the like where the user names a variant.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return status;
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace velmorix
