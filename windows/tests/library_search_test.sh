@@ -49,8 +49,11 @@ rm -rf "$folder"
 mkdir -p "$folder"
 cp "$beacon" "$folder/control.dll"
 # regsvr32 loads the DLL and, silent (/s), fails quietly for want of DllRegisterServer.
-wine regsvr32 /s "$(winepath -w "$folder/control.dll")" >/dev/null 2>&1 || true
-[ -f "$folder/control.dll.loaded" ] || fail "a beacon loaded on purpose leaves no trace under this Wine"
+regsvr32_status=0
+wine regsvr32 /s "$(winepath -w "$folder/control.dll")" >"$folder/regsvr32.log" 2>&1 || regsvr32_status=$?
+session_logs+=("$folder/regsvr32.log")
+[ -f "$folder/control.dll.loaded" ] ||
+  fail "a beacon loaded on purpose leaves no trace under this Wine (regsvr32 exit $regsvr32_status)"
 echo "ok  : a beacon loaded on purpose leaves control.dll.loaded"
 rm -f "$folder/control.dll" "$folder/control.dll.loaded"
 
