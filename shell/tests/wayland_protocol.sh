@@ -12,7 +12,11 @@ messages() {
     sed -E 's/([a-z_0-9]+)#([0-9]+)/\1@\2/g'
 }
 program_runs() {
-  kill -0 "$app" 2>/dev/null || fail "the program ended: $(grep -av '^\[' "$protocol_log" | tail -n 5)"
+  kill -0 "$app" 2>/dev/null && return 0
+  # Its status tells an exit of its own (0 after EXIT or an accepted close) from a signal.
+  local status=0
+  wait "$app" || status=$?
+  fail "the program ended (status $status): $(grep -av '^\[' "$protocol_log" | tail -n 5)"
 }
 toplevel() { # title: the xdg_toplevel of the program's window so titled
   messages | sed -nE "s/^-> xdg_toplevel@([0-9]+)\.set_title\(\"$1\"\)$/\1/p" | tail -n 1
