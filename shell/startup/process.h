@@ -27,7 +27,7 @@ void installFontSubstitutes();
 
 // What main() returns once the event loop is over and the window has closed. On native
 // Wayland the process ends right here, with `status`, and leaves its connection to the
-// compositor for the system to close: Qt's Wayland plugin (6.4 and 6.8 alike) can hang
+// compositor for the system to close: Qt's Wayland plugin (seen in 6.4 and 6.8) can hang
 // for ever as it stops its two event-reading threads, when the last turn of the event
 // loop has begun a read that neither thread then finishes. The program has nothing left
 // to write or hand over by then. Elsewhere it returns `status`, and Qt shuts down as
