@@ -46,9 +46,10 @@ desktops=(gnome-shell kwin-wayland kwin-style-breeze plasma-wayland-protocols)
 # dpkg-dev: dpkg-buildflags gives the app and default builds Debian's hardening flags.
 # libglib2.0-dev: GIO, through which the program finds and starts the desktop's calculator.
 # libwayland-dev: the output scale asked of a Wayland compositor before Qt starts.
+# libfontconfig-dev: the layouts' font substitute, named to fontconfig.
 # orca, locales: what Orca says about the window, in ru_RU.UTF-8 made with localedef.
 build=(cmake g++ make pkgconf dpkg-dev libgmp-dev libmpfr-dev qt6-base-dev libxcb1-dev libglib2.0-dev
-       libwayland-dev "$liberation")
+       libwayland-dev libfontconfig-dev "$liberation")
 case "${1:-run}" in
   run)  wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" libxcb-xtest0-dev clang libclang-rt-dev libgtest-dev libbenchmark-dev

@@ -4,11 +4,11 @@
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
 #include <langinfo.h>
 
 #include <algorithm>
@@ -89,7 +89,23 @@ void skipSessionBusAutolaunch() {
 void installFontSubstitutes() {
     // Liberation Sans (Debian's fonts-liberation2), metric-compatible with Arial. The
     // layout tests measure every caption in it and find that each fits its control.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    //
+    // Named to fontconfig rather than to Qt's list of substitutes. For a family that no
+    // installed font is called, Qt has fontconfig sort every font for a fallback, once for
+    // each script the window writes in, and with a substitute of Qt's own it sorts them
+    // all once more for each: a twentieth of all the work before the window shows. The
+    // one sort left takes the alias and puts Liberation Sans first. Where a font of that
+    // name is installed, Qt finds it in its own list and neither is asked.
+    static constexpr char kAlias[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>MS Sans Serif</family>
+    <accept><family>Liberation Sans</family></accept>
+  </alias>
+</fontconfig>)";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kAlias),
+                                   FcFalse);
 }
 
 int endProcess(int status) {
