@@ -2,6 +2,8 @@
 // The platform the program starts on, or the program's own words on why it cannot start.
 #pragma once
 
+#include "shell/startup/xwayland_scale.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -62,6 +64,12 @@ public:
     bool compositorListens() const override;
     bool outputScaled() const override;
     bool xwaylandDrawsAtOutputScale() const override;
+
+private:
+    // The compositor's output at the largest scale (scale 1 where none is scaled or no
+    // compositor answers), asked once for both looks above.
+    const WaylandOutputPixels& largestOutput() const;
+    mutable std::optional<WaylandOutputPixels> largestOutput_;
 #endif
 };
 

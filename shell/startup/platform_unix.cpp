@@ -67,27 +67,30 @@ bool LocalSession::compositorListens() const {
 // answer is "not scaled", as when the compositor does not answer: the choice falls back as
 // it does then, to X11 where an X server answers, else native Wayland. A connection handed
 // over in WAYLAND_SOCKET can be taken only once, and is left to Qt.
-bool LocalSession::outputScaled() const {
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_SOCKET"))
-        return false;
-    QLibrary module;
-    const auto scaled = reinterpret_cast<bool (*)()>(
-        loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandOutputScaled"));
-    const bool answer = scaled != nullptr && scaled();
-    module.unload();
-    return answer;
+const WaylandOutputPixels& LocalSession::largestOutput() const {
+    if (!largestOutput_) {
+        WaylandOutputPixels output;
+        if (qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")) {
+            QLibrary module;
+            const auto scaledOutput = reinterpret_cast<decltype(&velmorixWaylandScaledOutput)>(
+                loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandScaledOutput"));
+            if (scaledOutput == nullptr || !scaledOutput(&output))
+                output = {};
+            module.unload();
+        }
+        largestOutput_ = output;
+    }
+    return *largestOutput_;
 }
 
-// Asked only where the compositor scales an output: the output from the Wayland module,
-// then XWayland's screen and resources over a connection of its own, closed at once.
+bool LocalSession::outputScaled() const {
+    return largestOutput().scale > 1;
+}
+
+// XWayland's screen and resources over a connection of its own, closed at once.
 bool LocalSession::xwaylandDrawsAtOutputScale() const {
-    QLibrary module;
-    const auto scaledOutput = reinterpret_cast<decltype(&velmorixWaylandScaledOutput)>(
-        loadPrivateEntry(module, VELMORIX_WAYLAND_MODULE, "velmorixWaylandScaledOutput"));
-    WaylandOutputPixels output;
-    const bool scaled = scaledOutput != nullptr && scaledOutput(&output);
-    module.unload();
-    if (!scaled)
+    const WaylandOutputPixels& output = largestOutput();
+    if (output.scale <= 1)
         return false;
     int screenNumber = 0;
     xcb_connection_t* connection =

@@ -13,12 +13,10 @@
 namespace velmorix {
 namespace {
 
-// The outputs the compositor announces, each with its scale and current mode, and the
-// largest scale it gives any of them.
+// The outputs the compositor announces, each with its scale and current mode.
 struct WaylandOutputs {
     std::vector<wl_output*> outputs;
     std::vector<WaylandOutputPixels> pixels; // one for each of outputs
-    int largestScale = 1;
 };
 
 WaylandOutputPixels& pixelsOf(void* data, wl_output* output) {
@@ -39,8 +37,6 @@ void noteMode(void* data, wl_output* output, uint32_t flags, int32_t width, int3
 }
 void ignoreDone(void*, wl_output*) {}
 void noteScale(void* data, wl_output* output, int32_t factor) {
-    auto* found = static_cast<WaylandOutputs*>(data);
-    found->largestScale = std::max(found->largestScale, static_cast<int>(factor));
     pixelsOf(data, output).scale = factor;
 }
 void ignoreText(void*, wl_output*, const char*) {}
@@ -86,11 +82,6 @@ bool askOutputs(WaylandOutputs& found) {
 }
 
 } // namespace
-
-extern "C" [[gnu::visibility("default")]] bool velmorixWaylandOutputScaled() {
-    WaylandOutputs found;
-    return askOutputs(found) && found.largestScale > 1;
-}
 
 extern "C" [[gnu::visibility("default")]] bool
 velmorixWaylandScaledOutput(WaylandOutputPixels* output) {
