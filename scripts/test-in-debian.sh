@@ -42,10 +42,11 @@ commit=$(git -C "$tree" rev-parse --short HEAD)
 full_commit=$(git -C "$tree" rev-parse HEAD)
 
 # The archive: the one apt's own configuration names for the Debian release of this
-# machine (its suite without a dash: not -updates, not -security).
+# machine (its suite without a dash: not -updates, not -security). awk reads to the end, so
+# that apt-get is never cut off with SIGPIPE, which pipefail would make fatal.
 # shellcheck disable=SC2016 # apt's own $(...) fields, not the shell's
 archive=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(IDENTIFIER)' 2>/dev/null |
-  awk '$3 == "Packages" && $2 !~ /-/ { print $1; exit }')
+  awk '!found && $3 == "Packages" && $2 !~ /-/ { print $1; found = 1 }')
 if [ -z "$archive" ]; then
   echo "apt names no Debian archive here (see /etc/apt/sources.list.d)" >&2
   exit 1

@@ -17,8 +17,11 @@ mkdir -p "$work"
 words() { tr -s '[:space:]' '\n' | sed '/^$/d'; }
 
 # The lines under the heading $1, up to the next heading (a line that starts at its left).
+# It reads on to the end: a reader that left early would end the writer before it (groff,
+# sed) with SIGPIPE, and pipefail would end this script with no word, now and then.
 section() {
-  awk -v heading="$1" '$0 == heading { inside = 1; next } inside && /^[^ ]/ { exit } inside'
+  awk -v heading="$1" '!done && $0 == heading { inside = 1; next }
+                       inside && /^[^ ]/ { inside = 0; done = 1 } inside'
 }
 
 # part KIND FILE [SECTION] -> its words; sets $label, and $shift_by to the arguments it took.
